@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Failure.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,23 +13,23 @@ namespace travonix {
 // the same folder, which is renamed over `path` only when every byte was
 // written and the file closed without error. On any failure the old file
 // stays as it was, the temporary file is removed, and the system's reason
-// ("No space left on device") is returned; "" on success. Files are not forced
+// ("No space left on device") is returned; nothing on success. Files are not forced
 // to disk one by one: a crash leaves the old file or the new one, never half.
 // An existing file keeps its permissions. The path is taken as bytes.
 // A run killed while writing cannot remove its temporary file; the first file
 // a later process writes into that folder removes such leftovers: files of
 // the temporary name (see TemporaryName.h) that no live writer holds, locked
 // on POSIX, open on Windows.
-[[nodiscard]] std::string replaceFileWhole(const std::string& path, std::string_view bytes);
+[[nodiscard]] Outcome replaceFileWhole(const std::string& path, std::string_view bytes);
 // The same for a file given in pieces, written one after the other.
-[[nodiscard]] std::string replaceFileWhole(const std::string& path,
-                                           const std::vector<std::string>& parts);
+[[nodiscard]] Outcome replaceFileWhole(const std::string& path,
+                                       const std::vector<std::string>& parts);
 
 // Why the file at `path` may not be replaced or opened for comparison: it is
 // a device node, a FIFO, a socket or a folder (a link is looked at itself,
-// not followed: renaming over a link replaces only the link). "" for a
+// not followed: renaming over a link replaces only the link). Nothing for a
 // regular file, a link, or nothing there.
-[[nodiscard]] std::string notReplaceable(const std::string& path);
+[[nodiscard]] Outcome notReplaceable(const std::string& path);
 
 // A new, empty temporary file beside `target` (in its folder, named as
 // newTemporaryName() names files), created exclusively: never through a link
@@ -42,14 +44,14 @@ class HeldTemporaryFile {
     HeldTemporaryFile(const HeldTemporaryFile&) = delete;
     HeldTemporaryFile& operator=(const HeldTemporaryFile&) = delete;
 
-    [[nodiscard]] bool created() const { return failure_.empty(); }
-    // Why it could not be created (the system's reason); "" when it was.
-    [[nodiscard]] const std::string& failure() const { return failure_; }
+    [[nodiscard]] bool created() const { return !failure_; }
+    // Why it could not be created (the system's reason); nothing when it was.
+    [[nodiscard]] const Outcome& failure() const { return failure_; }
     [[nodiscard]] const std::string& path() const { return path_; }
 
   private:
     std::string path_;
-    std::string failure_;
+    Outcome failure_;
     std::intptr_t handle_ = -1; // a descriptor, or a HANDLE on Windows
 };
 
