@@ -37,12 +37,16 @@ class Throttled {
 void runDisassembly(DisassemblyJob& job, ProcessRunner& runner, Environment& environment,
                     const JobProgress& progress) {
     Throttled report(progress);
+    ListingLoad load;
     DisassembledListing done = disassembleAndRead(
-        job.options, runner, environment, [&report](const ListingProgress& figures) {
+        job.options, runner, environment,
+        [&report](const ListingProgress& figures) {
             report(figures.permille(), [&figures] { return listingProgressText(figures); });
-        });
+        },
+        &load);
     job.outcome = std::move(done.outcome);
-    job.read = std::move(done.read);
+    if (done.read)
+        job.loaded = load.finish(std::move(*done.read));
 }
 
 // The jalr questions were asked before the job started; their answers are

@@ -28,9 +28,9 @@ namespace travonix {
 struct DisassemblyJob {
     Options options;
     DisassemblyOutcome outcome;
-    // The listing as read while it arrived (with options.conversion's read
+    // The listing as loaded while it arrived (with options.conversion's read
     // options), when this run wrote it.
-    std::optional<ReadResult> read;
+    std::optional<LoadedListing> loaded;
 };
 
 // How far a job has come, as the window shows it: parts of a thousand done

@@ -180,9 +180,9 @@ class Orchestrator {
     Session session_;
     ControlState controls_ = kWindowOpening.controls;
     std::string lastElfTime_;
-    // The listing the last disassembly read while objdump wrote it, for the
+    // The listing the last disassembly loaded while objdump wrote it, for the
     // read that follows it; with the read options it was read with.
-    std::optional<ReadResult> arrived_;
+    std::optional<LoadedListing> arrived_;
     ReadOptions arrivedWith_;
     DisassemblerFinder disassemblerFinder_;
 

@@ -151,8 +151,8 @@ FollowUps Orchestrator::apply(const command::DisassemblyDone& c) {
     report(outcome.diagnostics);
     if (!outcome.readListing)
         return {};
-    if (c.job->read) {
-        arrived_ = std::move(c.job->read);
+    if (c.job->loaded) {
+        arrived_ = std::move(c.job->loaded);
         arrivedWith_ = readOptionsOf(c.job->options.conversion);
     }
     return {FollowUp::ReadListing};

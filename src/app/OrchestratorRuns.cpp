@@ -29,7 +29,7 @@ FollowUps Orchestrator::apply(const command::ReadListing&) {
 }
 
 FollowUps Orchestrator::readListingNow() {
-    std::optional<ReadResult> arrived = std::exchange(arrived_, std::nullopt);
+    std::optional<LoadedListing> arrived = std::exchange(arrived_, std::nullopt);
     const std::string& path = options_.listingPath;
     if (path.empty()) {
         report({message(DiagnosticCode::NoListing, kNoListingMessage)});
@@ -48,13 +48,13 @@ FollowUps Orchestrator::readListingNow() {
             report({error(DiagnosticCode::ListingNotReadable, listingNotReadableText(path))});
             return {};
         }
-        arrived = travonix::readListing(std::move(*text), readOptions);
+        arrived = loadListing(std::move(*text), readOptions);
     }
     const SavedSelection saved(session_.functions);
     clearFindings();
     session_.generatedSource.clear();
     session_.makeTimeText.clear();
-    LoadedListing loaded = loadListing(std::move(*arrived));
+    LoadedListing loaded = std::move(*arrived);
     Diagnostics diagnostics = std::move(loaded.diagnostics);
     session_.functions = std::move(loaded.functions);
     session_.listing = SharedListing(std::make_shared<const LoadedListing>(std::move(loaded)));

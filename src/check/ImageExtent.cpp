@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace travonix::check {
 
@@ -59,29 +60,6 @@ struct SectionText {
     std::string_view name;
     std::string_view body;
 };
-
-std::vector<SectionText> sectionTexts(std::string_view listing) {
-    std::vector<SectionText> sections;
-    std::size_t headerStart = 0;
-    for (std::size_t at = listing.find(kSectionHeader); at != std::string_view::npos;
-         at = listing.find(kSectionHeader, at + 1)) {
-        const std::string_view line = lineAround(listing, at);
-        // The words start the line, and a name follows them (the blank
-        // after "section" alone names nothing).
-        if (line.data() != listing.data() + at || line.size() <= kSectionHeader.size())
-            continue;
-        if (!sections.empty())
-            sections.back().body = listing.substr(headerStart, at - headerStart);
-        std::string_view name = line.substr(kSectionHeader.size());
-        if (!name.empty() && name.back() == ':')
-            name.remove_suffix(1);
-        headerStart = nextLineStart(listing, at);
-        sections.push_back({name, {}});
-    }
-    if (!sections.empty())
-        sections.back().body = listing.substr(headerStart);
-    return sections;
-}
 
 // The address range a line covers: a header line its address, a word line
 // its address to the end of its word.
@@ -150,45 +128,74 @@ std::optional<std::uint32_t> gpOf(const SectionText& text, std::uint32_t section
     return gp;
 }
 
-// Every header line after the first section header: found by its ">:" at
-// the end of a line, so the lines between are not read one by one.
-std::vector<ImageSymbol> headerSymbols(std::string_view listing, std::size_t from) {
-    std::vector<ImageSymbol> symbols;
-    for (std::size_t at = listing.find(">:", from); at != std::string_view::npos;
-         at = listing.find(">:", at + 2)) {
+// Every header line in `text` from `from` on: found by its ">:" at the end
+// of a line, so the lines between are not read one by one.
+void addHeaderSymbols(std::string_view text, std::size_t from, std::vector<ImageSymbol>& out) {
+    for (std::size_t at = text.find(">:", from); at != std::string_view::npos;
+         at = text.find(">:", at + 2)) {
         std::size_t after = at + 2;
-        while (after < listing.size() && listing[after] == ' ')
+        while (after < text.size() && text[after] == ' ')
             ++after;
-        if (after < listing.size() && !isLineEnd(listing[after]))
+        if (after < text.size() && !isLineEnd(text[after]))
             continue;
-        if (auto symbol = headerSymbol(lineAround(listing, at)))
-            symbols.push_back(std::move(*symbol));
+        if (auto symbol = headerSymbol(lineAround(text, at)))
+            out.push_back(std::move(*symbol));
     }
-    return symbols;
 }
 
 } // namespace
 
 ImageExtent ImageExtent::fromListing(std::string_view listing) {
+    ImageExtentReading reading;
+    reading.read(listing, 0, listing.size());
+    return reading.finish(listing);
+}
+
+void ImageExtentReading::read(std::string_view text, std::size_t from, std::size_t to) {
+    const std::string_view lines = text.substr(0, to);
+    std::size_t symbolsFrom = from;
+    for (std::size_t at = lines.find(kSectionHeader, from); at != std::string_view::npos;
+         at = lines.find(kSectionHeader, at + 1)) {
+        const std::string_view line = lineAround(lines, at);
+        // The words start the line, and a name follows them (the blank
+        // after "section" alone names nothing).
+        if (line.data() != lines.data() + at || line.size() <= kSectionHeader.size())
+            continue;
+        if (sections_.empty())
+            symbolsFrom = nextLineStart(lines, at); // symbols count from the first section on
+        else
+            sections_.back().bodyEnd = at;
+        std::string_view name = line.substr(kSectionHeader.size());
+        if (!name.empty() && name.back() == ':')
+            name.remove_suffix(1);
+        sections_.push_back({std::string(name), nextLineStart(lines, at), 0});
+    }
+    if (!sections_.empty())
+        addHeaderSymbols(lines, std::max(symbolsFrom, from), symbols_);
+}
+
+ImageExtent ImageExtentReading::finish(std::string_view text) {
     ImageExtent extent;
-    const std::vector<SectionText> texts = sectionTexts(listing);
-    for (const SectionText& text : texts) {
-        auto section = sectionExtent(text);
+    if (sections_.empty())
+        return extent;
+    sections_.back().bodyEnd = text.size();
+    for (const Section& found : sections_) {
+        const SectionText body{found.name,
+                               text.substr(found.bodyStart, found.bodyEnd - found.bodyStart)};
+        auto section = sectionExtent(body);
         if (!section)
             continue;
         if (section->name == ".reginfo")
-            if (auto gp = gpOf(text, section->start))
+            if (auto gp = gpOf(body, section->start))
                 extent.gp_ = gp;
         if (section->start != 0 && section->end > section->start)
             extent.sections_.push_back(std::move(*section));
     }
-    if (texts.empty())
-        return extent;
-    const auto firstBody = static_cast<std::size_t>(texts.front().body.data() - listing.data());
+    sections_ = {};
     // A large program has tens of thousands of symbols, held for as long as
     // its listing: kept in the room they were found in, without its slack,
     // and sorted only when objdump did not print them in address order.
-    extent.symbols_ = headerSymbols(listing, firstBody);
+    extent.symbols_ = std::exchange(symbols_, {});
     std::erase_if(extent.symbols_, [&extent](const ImageSymbol& symbol) {
         return extent.sectionAt(symbol.address) == nullptr;
     });

@@ -49,9 +49,32 @@ class ImageExtent {
     [[nodiscard]] std::optional<std::uint32_t> gpValue() const { return gp_; }
 
   private:
+    friend class ImageExtentReading;
+
     std::vector<ImageSection> sections_;
     std::vector<ImageSymbol> symbols_; // sorted by address
     std::optional<std::uint32_t> gp_;
+};
+
+// ImageExtent::fromListing read a stretch of whole lines at a time, as the
+// text arrives: what a section holds is looked at once the next section's
+// line (or the end) shows where it ends. Offsets are kept, not views: the
+// text may move between stretches.
+class ImageExtentReading {
+  public:
+    // Lines [from, to) of `text` are whole, and all before them was read.
+    void read(std::string_view text, std::size_t from, std::size_t to);
+    // `text` is all of it now: the extent fromListing(text) gives.
+    [[nodiscard]] ImageExtent finish(std::string_view text);
+
+  private:
+    struct Section {
+        std::string name;
+        std::size_t bodyStart = 0; // the line after its "Disassembly of section" line
+        std::size_t bodyEnd = 0;   // the next such line, or the end of the text
+    };
+    std::vector<Section> sections_;
+    std::vector<ImageSymbol> symbols_;
 };
 
 } // namespace travonix::check

@@ -109,26 +109,29 @@ bool chooseDisassembler(Options& options, Reporter& reporter) {
 
 // Runs the disassembler on an ELF input, reading the listing while it is
 // written. Nothing when there is no fresh listing; the reason is on stderr.
-std::optional<ReadResult> disassembleInput(Options& options, const CliRequest& r, Environment& env,
-                                           ProcessRunner& runner, Reporter& reporter,
-                                           ProgressLine* progress) {
+std::optional<LoadedListing> disassembleInput(Options& options, const CliRequest& r,
+                                              Environment& env, ProcessRunner& runner,
+                                              Reporter& reporter, ProgressLine* progress) {
     options.elfPath = r.input;
     options.listingPath = r.disPath ? *r.disPath : listingPathFor(r.input);
     if (r.objdump)
         options.disassemblerCommand = withZeroWords(*r.objdump);
     else if (!chooseDisassembler(options, reporter))
         return std::nullopt;
-    DisassembledListing done =
-        disassembleAndRead(options, runner, env, [progress](const ListingProgress& figures) {
+    ListingLoad load;
+    DisassembledListing done = disassembleAndRead(
+        options, runner, env,
+        [progress](const ListingProgress& figures) {
             if (progress && progress->due())
                 progress->show(listingProgressText(figures));
-        });
+        },
+        &load);
     if (progress)
         progress->clear();
     reporter.show(done.outcome.diagnostics);
     if (!done.outcome.readListing || !done.outcome.diagnostics.empty())
         return std::nullopt;
-    return std::move(done.read);
+    return load.finish(std::move(*done.read));
 }
 
 std::optional<LoadedListing> readInput(Options& options, const CliRequest& r, Environment& env,
@@ -136,10 +139,10 @@ std::optional<LoadedListing> readInput(Options& options, const CliRequest& r, En
                                        ProgressLine* progress) {
     if (!checkReadable(env, r.input, reporter))
         return std::nullopt;
-    std::optional<ReadResult> read;
+    std::optional<LoadedListing> loaded;
     if (r.inputIsElf) {
-        read = disassembleInput(options, r, env, runner, reporter, progress);
-        if (!read)
+        loaded = disassembleInput(options, r, env, runner, reporter, progress);
+        if (!loaded)
             return std::nullopt;
     } else {
         options.listingPath = r.input;
@@ -149,11 +152,10 @@ std::optional<LoadedListing> readInput(Options& options, const CliRequest& r, En
                           "cannot read '" + options.listingPath + "'");
             return std::nullopt;
         }
-        read = readListing(std::move(*text), readOptionsOf(options.conversion));
+        loaded = loadListing(std::move(*text), readOptionsOf(options.conversion));
     }
-    LoadedListing loaded = loadListing(std::move(*read));
-    reporter.show(loaded.diagnostics);
-    if (hasError(loaded.diagnostics))
+    reporter.show(loaded->diagnostics);
+    if (hasError(loaded->diagnostics))
         return std::nullopt;
     return loaded;
 }

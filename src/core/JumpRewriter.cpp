@@ -147,9 +147,15 @@ std::optional<RewrittenJump> rewriteJumpText(std::string_view line) {
 }
 
 JumpReport rewriteJumps(Listing& listing) {
-    JumpReport report;
+    JumpRewriting rewriting;
+    rewriting.rewrite(listing, 0, listing.size());
+    return rewriting.finish();
+}
+
+void JumpRewriting::rewrite(Listing& listing, std::size_t first, std::size_t end) {
+    JumpReport& report = report_;
     std::array<std::string_view, 4> split{};
-    for (std::size_t i = 0; i < listing.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         const ListingLine& line = listing.line(i);
         if (line.kind == LineKind::Header || line.kind == LineKind::Data ||
             line.kind == LineKind::Filler || line.kind == LineKind::Empty || line.tabCount < 2)
@@ -175,6 +181,11 @@ JumpReport rewriteJumps(Listing& listing) {
         listing.markRewritten(i);
         ++report.rewritten;
     }
+}
+
+JumpReport JumpRewriting::finish() {
+    JumpReport report = std::move(report_);
+    report_ = {};
     if (!report.unconverted.empty())
         report.diagnostics.push_back(message(DiagnosticCode::JumpsUnconverted,
                                              unconvertedJumpsMessage(report.unconverted.size())));

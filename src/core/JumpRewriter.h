@@ -43,4 +43,16 @@ struct RewrittenJump {
 // whose text contradicts its word about a jump is reported; its word decides.
 JumpReport rewriteJumps(Listing& listing);
 
+// The same a stretch of lines at a time, as a listing is read: the report
+// of all the stretches is what rewriteJumps gives for the whole listing.
+class JumpRewriting {
+  public:
+    // Rewrites lines [first, end).
+    void rewrite(Listing& listing, std::size_t first, std::size_t end);
+    [[nodiscard]] JumpReport finish();
+
+  private:
+    JumpReport report_;
+};
+
 } // namespace travonix

@@ -30,8 +30,8 @@ std::unique_ptr<LineReader> readerFor(const ReadOptions& options, ReadResult& ou
 } // namespace
 
 struct ListingFeed::State {
-    explicit State(const ReadOptions& readOptions)
-        : options(readOptions), reader(readerFor(options, result)) {}
+    State(const ReadOptions& readOptions, ListingFollower* follower)
+        : options(readOptions), reader(readerFor(options, result)), follower(follower) {}
 
     ReadOptions options;
     ReadResult result;
@@ -43,6 +43,9 @@ struct ListingFeed::State {
     std::size_t searchFrom = 0; // where the search for its end goes on
     std::uint64_t received = 0;
     bool tooLarge = false;
+    ListingFollower* follower;
+    std::size_t textFollowed = 0;  // the text the follower has been told of
+    std::size_t linesFollowed = 0; // the lines the follower has been told of
 
     [[nodiscard]] std::string_view text() const {
         return whole ? whole->view() : std::string_view(arrived);
@@ -50,6 +53,7 @@ struct ListingFeed::State {
     void split(bool ended);
     void addLine(std::size_t start, std::size_t length);
     void readLines();
+    void follow();
 };
 
 // Splits what has come since the last time into lines. A CR at the very end
@@ -88,10 +92,29 @@ void ListingFeed::State::readLines() {
     window.spans.erase(window.spans.begin(),
                        window.spans.begin() + static_cast<std::ptrdiff_t>(keep - window.first));
     window.first = keep;
+    follow();
 }
 
-ListingFeed::ListingFeed(const ReadOptions& options, std::size_t expectedBytes)
-    : state_(std::make_unique<State>(options)) {
+// The follower hears of the text and the lines that came since it last
+// heard; the listing reads the text where it is now, which a later piece may
+// move.
+void ListingFeed::State::follow() {
+    if (follower == nullptr)
+        return;
+    if (lineStart > textFollowed) {
+        follower->textArrived(text(), textFollowed, lineStart);
+        textFollowed = lineStart;
+    }
+    if (result.listing.size() > linesFollowed) {
+        result.listing.adoptText(ListingText(text(), nullptr));
+        follower->linesRead(result.listing, linesFollowed);
+        linesFollowed = result.listing.size();
+    }
+}
+
+ListingFeed::ListingFeed(const ReadOptions& options, std::size_t expectedBytes,
+                         ListingFollower* follower)
+    : state_(std::make_unique<State>(options, follower)) {
     // An eighth more than the guess: a text a little longer than guessed
     // must not make the whole text move to twice the room at its very end.
     const std::size_t room =
@@ -100,8 +123,8 @@ ListingFeed::ListingFeed(const ReadOptions& options, std::size_t expectedBytes)
     state_->result.listing.reserve(room / kBytesPerLine);
 }
 
-ListingFeed::ListingFeed(ListingText whole, const ReadOptions& options)
-    : state_(std::make_unique<State>(options)) {
+ListingFeed::ListingFeed(ListingText whole, const ReadOptions& options, ListingFollower* follower)
+    : state_(std::make_unique<State>(options, follower)) {
     state_->received = whole.size();
     state_->tooLarge = whole.size() >= kLargestText;
     if (!state_->tooLarge)
@@ -138,6 +161,7 @@ ReadResult ListingFeed::finish() {
     }
     s.split(true);
     s.reader->finish();
+    s.follow(); // the lines a reader keeps back until the end
     // The room set aside and never written (the text's, the records') is
     // never made resident: giving it back would copy tens of megabytes,
     // each page touched anew, to save nothing but addresses.

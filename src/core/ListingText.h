@@ -31,7 +31,8 @@ class ListingText {
     ListingText() = default;
     explicit ListingText(std::string owned)
         : ListingText(std::make_shared<const std::string>(std::move(owned))) {}
-    // Bytes that `holder` keeps in place for as long as it lives.
+    // Bytes that `holder` keeps in place for as long as it lives; without a
+    // holder, bytes the caller keeps in place while the listing reads them.
     ListingText(std::string_view bytes, std::shared_ptr<const Holder> holder)
         : bytes_(bytes), advised_(holder.get()), holder_(std::move(holder)) {}
 

@@ -74,26 +74,58 @@ std::string relayReportText(const RelayReport& report) {
            std::to_string(report.wordsAfter) + " after re-laying";
 }
 
-LoadedListing loadListing(ListingText fileText, const ReadOptions& options) {
-    return loadListing(readListing(std::move(fileText), options));
-}
+namespace {
 
-LoadedListing loadListing(ReadResult read) {
+LoadedListing loadedOf(ReadResult read, JumpReport jumps, check::ImageExtent image) {
     LoadedListing loaded;
     loaded.listing = std::move(read.listing);
     loaded.functions = std::move(read.functions);
     loaded.diagnostics = std::move(read.diagnostics);
-    // The rewriting only adds lines of its own; the file's text it reads the
-    // image from stays as it is.
-    const std::string_view text = loaded.listing.fileText();
-    std::future<void> image =
-        beside([&loaded, text] { loaded.image = check::ImageExtent::fromListing(text); });
-    JumpReport jumps = rewriteJumps(loaded.listing);
-    if (image.valid())
-        image.get();
+    loaded.image = std::move(image);
     for (Diagnostic& d : jumps.diagnostics)
         loaded.diagnostics.push_back(std::move(d));
     return loaded;
+}
+
+// Rewrites the jumps of the lines as they are read.
+class JumpsAsRead final : public ListingFollower {
+  public:
+    void textArrived(std::string_view, std::size_t, std::size_t) override {}
+    void linesRead(Listing& listing, std::size_t first) override {
+        jumps.rewrite(listing, first, listing.size());
+    }
+    JumpRewriting jumps;
+};
+
+} // namespace
+
+void ListingLoad::textArrived(std::string_view text, std::size_t from, std::size_t to) {
+    image_.read(text, from, to);
+}
+
+void ListingLoad::linesRead(Listing& listing, std::size_t first) {
+    jumps_.rewrite(listing, first, listing.size());
+}
+
+LoadedListing ListingLoad::finish(ReadResult read) {
+    check::ImageExtent image = image_.finish(read.listing.fileText());
+    return loadedOf(std::move(read), jumps_.finish(), std::move(image));
+}
+
+// The whole text is there from the start: where the program lies is read
+// from it beside the reading, which rewrites the jumps as it goes. The
+// rewriting only adds lines of its own; the file's text stays as it is.
+LoadedListing loadListing(ListingText fileText, const ReadOptions& options) {
+    const std::string_view text = fileText.view();
+    check::ImageExtent image;
+    std::future<void> imageRead =
+        beside([&image, text] { image = check::ImageExtent::fromListing(text); });
+    JumpsAsRead rewriting;
+    ListingFeed feed(std::move(fileText), options, &rewriting);
+    ReadResult read = feed.finish();
+    if (imageRead.valid())
+        imageRead.get();
+    return loadedOf(std::move(read), rewriting.jumps.finish(), std::move(image));
 }
 
 ConversionPlan planRun(const LoadedListing& loaded, const std::vector<FunctionEntry>& functions,

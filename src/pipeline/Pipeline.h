@@ -4,6 +4,8 @@
 #include "check/ImageExtent.h"
 #include "core/Cancel.h"
 #include "core/Conversion.h"
+#include "core/JumpRewriter.h"
+#include "core/ListingFeed.h"
 #include "core/ListingReader.h"
 
 #include <cstdint>
@@ -28,8 +30,20 @@ struct LoadedListing {
     check::ImageExtent image;
 };
 
-// A listing already read, such as one a ListingFeed read while it arrived.
-[[nodiscard]] LoadedListing loadListing(ReadResult read);
+// A listing loaded while its text arrives: given to the ListingFeed that
+// reads the text, it rewrites the jumps and finds where the program lies as
+// the lines come; `finish` takes what the feed read once it is finished.
+class ListingLoad final : public ListingFollower {
+  public:
+    void textArrived(std::string_view text, std::size_t from, std::size_t to) override;
+    void linesRead(Listing& listing, std::size_t first) override;
+    [[nodiscard]] LoadedListing finish(ReadResult read);
+
+  private:
+    JumpRewriting jumps_;
+    check::ImageExtentReading image_;
+};
+
 // The text is owned, or a mapped file that the listing keeps mapped.
 [[nodiscard]] LoadedListing loadListing(ListingText fileText, const ReadOptions& options);
 [[nodiscard]] inline LoadedListing loadListing(std::string fileText, const ReadOptions& options) {

@@ -131,9 +131,10 @@ DisassemblyOutcome disassemble(const Options& options, ProcessRunner& runner,
 
 DisassembledListing disassembleAndRead(const Options& options, ProcessRunner& runner,
                                        Environment& environment,
-                                       const ListingProgressReport& progress) {
+                                       const ListingProgressReport& progress,
+                                       ListingFollower* follower) {
     const std::uint64_t expected = expectedListingBytes(environment, options.elfPath).value_or(0);
-    ListingFeed feed(readOptionsOf(options.conversion), expected);
+    ListingFeed feed(readOptionsOf(options.conversion), expected, follower);
     DisassembledListing done;
     done.outcome = disassemble(options, runner, environment, [&](std::string_view piece) {
         feed.append(piece);

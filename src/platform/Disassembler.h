@@ -2,6 +2,7 @@
 
 #include "core/Diagnostic.h"
 #include "core/Environment.h"
+#include "core/ListingFeed.h"
 #include "core/ListingProgress.h"
 #include "core/ListingReader.h"
 #include "core/Options.h"
@@ -50,10 +51,12 @@ struct DisassembledListing {
 using ListingProgressReport = std::function<void(const ListingProgress&)>;
 
 // What both drivers run for an ELF file: the listing's size guessed, the
-// disassembly, and the listing read as it arrives.
+// disassembly, and the listing read as it arrives, with `follower` (when
+// given) going along with the reading.
 [[nodiscard]] DisassembledListing disassembleAndRead(const Options& options, ProcessRunner& runner,
                                                      Environment& environment,
-                                                     const ListingProgressReport& progress = {});
+                                                     const ListingProgressReport& progress = {},
+                                                     ListingFollower* follower = nullptr);
 
 // About how large the listing of the ELF file will be (see guessListingBytes).
 [[nodiscard]] std::optional<std::uint64_t> expectedListingBytes(Environment& environment,

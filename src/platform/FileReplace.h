@@ -25,6 +25,13 @@ namespace travonix {
 [[nodiscard]] Outcome replaceFileWhole(const std::string& path,
                                        const std::vector<std::string>& parts);
 
+// Puts the file at `from` in the place of `to` at once: a reader of `to`
+// finds the old file or the new one, never neither. Nothing on success; the
+// system's reason otherwise, both files as they were. Meant for a file the
+// tool can make again (the listing): unlike replaceFileWhole, it does not wait
+// for the new file's text to reach the disk.
+[[nodiscard]] Outcome moveFileOver(const std::string& from, const std::string& to);
+
 // Why the file at `path` may not be replaced or opened for comparison: it is
 // a device node, a FIFO, a socket or a folder (a link is looked at itself,
 // not followed: renaming over a link replaces only the link). Nothing for a

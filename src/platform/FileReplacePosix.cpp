@@ -216,6 +216,51 @@ Outcome replaceFileWhole(const std::string& path, std::string_view bytes) {
     return replaceFileWhole(path, std::vector<std::string>{std::string(bytes)});
 }
 
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Swaps `from` with the regular file at `to` and removes the old one. A
+// rename over a file makes ext4 first push all of the new file's text to the
+// disk (its guard for programs that never sync), which for a large listing
+// is 40 ms spent waiting at the end of every disassembly; a swap leaves the
+// text to be written back as usual. False, with nothing changed, where the
+// system cannot swap or `to` is no regular file.
+bool swapIntoPlace(const std::string& from, const std::string& to) {
+#ifdef RENAME_EXCHANGE
+    if (!isRegularFile(to) ||
+        ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0)
+        return false;
+    // Something else took the name meanwhile (a folder): swapped back, and
+    // the rename says why it cannot go there.
+    if (!isRegularFile(from)) {
+        ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+        return false;
+    }
+    ::unlink(from.c_str());
+    return true;
+#else
+    (void)from;
+    (void)to;
+    return false;
+#endif
+}
+
+} // namespace
+
+Outcome moveFileOver(const std::string& from, const std::string& to) {
+    if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos)
+        return Failure{"the path holds a NUL byte"};
+    if (swapIntoPlace(from, to))
+        return std::nullopt;
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return Failure{std::strerror(errno)};
+    return std::nullopt;
+}
+
 Outcome notReplaceable(const std::string& path) {
     struct stat info {};
     if (path.find('\0') != std::string::npos || ::lstat(path.c_str(), &info) != 0)

@@ -223,6 +223,14 @@ bool renameOver(HANDLE file, const std::wstring& target) {
 
 } // namespace
 
+Outcome moveFileOver(const std::string& from, const std::string& to) {
+    if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos)
+        return Failure{"the path holds a NUL byte"};
+    if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+        return Failure{reasonFor(GetLastError())};
+    return std::nullopt;
+}
+
 // Windows has no FIFOs or device files under ordinary names, and the device
 // names (CON, NUL, COM1...) are refused by name before anything is written.
 Outcome notReplaceable(const std::string& /*path*/) {

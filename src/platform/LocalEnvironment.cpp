@@ -251,11 +251,7 @@ Outcome LocalEnvironment::writeWhole(const std::string& path,
 }
 
 Outcome LocalEnvironment::replaceFile(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (ec)
-        return Failure{ec.message()};
-    return std::nullopt;
+    return moveFileOver(from, to);
 }
 
 void LocalEnvironment::removeFile(const std::string& path) {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <thread>
@@ -63,7 +64,18 @@ int openStandardOutput(const std::string& path) {
     if (path.empty())
         return ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     // Never through a link: the output goes to the file of that name or nowhere.
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Emptied only when there is something in it: truncating a file, even an
+    // empty one, makes ext4 push all of its new text to the disk when it is
+    // closed, which the tool would wait for at the end of every disassembly.
+    struct stat status {};
+    if (fd >= 0 && ::fstat(fd, &status) == 0 && status.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+        const int failed = errno;
+        ::close(fd);
+        errno = failed;
+        return -1;
+    }
+    return fd;
 }
 
 int openErrorCapture() {

@@ -85,7 +85,7 @@ TEST_F(JobsElsewhere, AJobsEndDuringABoxWaitsUntilTheCommandIsDone) {
     EXPECT_FALSE(app.busy());
 }
 
-// The job reads the listing as objdump writes it; the read that follows its
+// The job loads the listing as objdump writes it; the read that follows its
 // end takes that instead of reading the file again, unless the read options
 // changed meanwhile. (The file here is changed behind the job's back to tell
 // the two apart.)
@@ -98,8 +98,8 @@ TEST_F(JobsElsewhere, TheReadAfterTheJobTakesWhatTheJobReadWithTheSameOptions) {
         ASSERT_TRUE(job.has_value());
         runJob(*job, disassembler, env);
         const auto& ran = *std::get<std::shared_ptr<DisassemblyJob>>(*job);
-        ASSERT_TRUE(ran.read.has_value());
-        const std::size_t readByTheJob = ran.read->functions.size();
+        ASSERT_TRUE(ran.loaded.has_value());
+        const std::size_t readByTheJob = ran.loaded->functions.size();
         ASSERT_GT(readByTheJob, 0U);
         env.files[kListingPath] = other;
         if (optionsChanged)

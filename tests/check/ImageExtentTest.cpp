@@ -106,5 +106,46 @@ TEST(ImageExtent, ASectionHeaderWithoutANameStartsNoSection) {
     EXPECT_EQ(image.symbolAt(0x9d000004), "f+0x4");
 }
 
+// Everything the image tells, as one text a failure shows.
+std::string describe(const ImageExtent& image) {
+    std::string out = "gp " + hexAddress(image.gpValue().value_or(0)) + "\n";
+    for (const ImageSection& section : image.sections()) {
+        out +=
+            section.name + " " + hexAddress(section.start) + ".." + hexAddress(section.end) + "\n";
+        for (std::uint32_t at = section.start; at < section.end; at += 2)
+            out += image.symbolAt(at) + "\n";
+    }
+    return out;
+}
+
+// Read as the text arrives, a stretch of whole lines at a time (one line,
+// a few, a section header and the lines after it in separate stretches),
+// the image is the one read from the whole text.
+TEST(ImageExtent, ReadAStretchOfLinesAtATimeIsReadAsAWhole) {
+    const std::string texts[] = {
+        relocListing("globals"), relocListing("smalldata"),
+        "Disassembly of section .rodata:\n\n9d000100 <label>:\n"
+        "9d000100:\t6c6c6548 \t.word\t0x6c6c6548\n"
+        "Disassembly of section \n\n9d000104 <tail>:\n9d000104:\t006f     \t.short\t0x006f\n",
+        "no section at all\r\n9d000000 <f>:\r\n9d000000:\t03e00008 \tjr\tra\r\n"};
+    for (const std::string& text : texts) {
+        const std::string whole = describe(ImageExtent::fromListing(text));
+        std::vector<std::size_t> lineStarts{0};
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n')
+                lineStarts.push_back(i + 1);
+        for (const std::size_t lines : {1U, 2U, 3U, 7U}) {
+            SCOPED_TRACE(std::to_string(lines) + " lines at a time");
+            ImageExtentReading reading;
+            for (std::size_t k = 0; k < lineStarts.size(); k += lines) {
+                const std::size_t end =
+                    k + lines < lineStarts.size() ? lineStarts[k + lines] : text.size();
+                reading.read(text, lineStarts[k], end);
+            }
+            EXPECT_EQ(describe(reading.finish(text)), whole);
+        }
+    }
+}
+
 } // namespace
 } // namespace travonix::check

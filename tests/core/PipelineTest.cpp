@@ -2,6 +2,7 @@
 // alone, for each way a run can end.
 
 #include "pipeline/Pipeline.h"
+#include "check/ConversionCheck.h"
 #include "support/FakeEnvironment.h"
 #include "support/Fixtures.h"
 
@@ -127,6 +128,57 @@ TEST(Pipeline, ARunLetsAMappedListingGoBehindItAndWritesTheSame) {
             }
             const ListingLine& last = listing.line(listing.size() - 1);
             EXPECT_EQ(end, std::size_t{last.textStart} + last.textLength);
+        }
+    }
+}
+
+// What a load gives a run, as one text a failure shows.
+std::string summaryOf(const LoadedListing& loaded) {
+    std::string out;
+    for (std::size_t i = 0; i < loaded.listing.size(); ++i)
+        out += std::string(loaded.listing.text(i)) +
+               (loaded.listing.line(i).rewritten ? " (rewritten)\n" : "\n");
+    for (const FunctionEntry& f : loaded.functions)
+        out += "function " + f.name + " " + std::to_string(f.headerLine) + "\n";
+    for (const Diagnostic& d : loaded.diagnostics)
+        out += "diagnostic " + d.text + "\n";
+    for (const check::ImageSection& section : loaded.image.sections())
+        out += "section " + section.name + " " + std::to_string(section.start) + ".." +
+               std::to_string(section.end) + " " + loaded.image.symbolAt(section.end - 1) + "\n";
+    out += "gp " + std::to_string(loaded.image.gpValue().value_or(0)) + "\n";
+    return out;
+}
+
+// Loaded as objdump writes it, in pieces of any size, a listing is what it
+// is loaded whole: its jumps rewritten, and the image its findings name
+// symbols from. Converted, both give the same files and findings.
+TEST(Pipeline, AListingLoadedAsItArrivesIsTheListingLoadedWhole) {
+    const ReadOptions options{true, true, false};
+    for (const char* fixture :
+         {"calls.dis", "farcall.dis", "gaps.dis", "hostile.dis", "reloc/globals.dis"}) {
+        const std::string text = readWholeFile(fixturePath(fixture));
+        const LoadedListing whole = loadListing(text, options);
+        ConversionRequest request = requestFor(OutputMode::Merged);
+        FakeEnvironment wholeEnv;
+        const auto yes = [](const JalrLine&) { return true; };
+        const ConversionResult fromWhole = convert(
+            whole, planRun(whole, whole.functions, request.settings), request, yes, wholeEnv);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4093}}) {
+            SCOPED_TRACE(std::string(fixture) + ", pieces of " + std::to_string(piece));
+            ListingLoad load;
+            ListingFeed feed(options, 0, &load);
+            for (std::size_t at = 0; at < text.size(); at += piece)
+                feed.append(std::string_view(text).substr(at, piece));
+            const LoadedListing arrived = load.finish(feed.finish());
+            EXPECT_EQ(summaryOf(arrived), summaryOf(whole));
+            FakeEnvironment env;
+            const ConversionResult result = convert(
+                arrived, planRun(arrived, arrived.functions, request.settings), request, yes, env);
+            EXPECT_EQ(env.files, wholeEnv.files);
+            ASSERT_EQ(result.findings.size(), fromWhole.findings.size());
+            for (std::size_t i = 0; i < result.findings.size(); ++i)
+                EXPECT_EQ(check::findingLine(result.findings[i]),
+                          check::findingLine(fromWhole.findings[i]));
         }
     }
 }

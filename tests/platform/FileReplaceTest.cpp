@@ -1,5 +1,6 @@
 #include "platform/FileReplace.h"
 
+#include "PlatformTestSupport.h"
 #include "support/Fixtures.h"
 #include "support/OutcomeTesting.h"
 #include "support/SmallDisk.h"
@@ -202,6 +203,64 @@ TEST(FileReplace, OnlyRegularFilesAreReplacedAndNothingWaitsOnAFifo) {
     EXPECT_EQ(notReplaceable(link), std::nullopt);
     if (!madeDevice)
         GTEST_SKIP() << "device nodes need the right to make them (root): only the FIFO was tried";
+}
+
+// Whatever is at the target, a reader finds the new file there afterwards
+// and nothing else is left in the folder: not the old file under the
+// moved file's name, not the link.
+TEST(MoveFileOver, PutsTheFileInTheTargetsPlaceAndLeavesNothingElse) {
+    const struct {
+        const char* what;
+        void (*make)(const std::string& target, const std::string& folder);
+    } cases[] = {
+        {"nothing", [](const std::string&, const std::string&) {}},
+        {"a file",
+         [](const std::string& target, const std::string&) {
+             test::writeFile(target, "old listing, longer than the new one");
+         }},
+        {"an empty file",
+         [](const std::string& target, const std::string&) { test::writeFile(target, ""); }},
+        {"a link",
+         [](const std::string& target, const std::string& folder) {
+             test::writeFile(folder + "/elsewhere.dis", "kept");
+             fs::create_symlink(folder + "/elsewhere.dis", target);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string target = dir.file("calls.dis");
+        const std::string moved = dir.file(".travonix-moved.tmp");
+        c.make(target, dir.path());
+        test::writeFile(moved, "new listing");
+        EXPECT_EQ(moveFileOver(moved, target), std::nullopt);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+        EXPECT_EQ(test::readWholeFile(target), "new listing");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(moved)));
+        const bool linked = fs::exists(dir.file("elsewhere.dis"));
+        if (linked) {
+            EXPECT_EQ(test::readWholeFile(dir.file("elsewhere.dis")), "kept");
+        }
+        EXPECT_EQ(filesIn(dir.path()), linked ? 2U : 1U);
+    }
+}
+
+TEST(MoveFileOver, WhatCannotBeMovedLeavesBothAsTheyWereAndSaysWhy) {
+    test::TempDir dir;
+    const std::string moved = dir.file(".travonix-moved.tmp");
+    const std::string folder = dir.file("calls.dis");
+    test::writeFile(moved, "new listing");
+    fs::create_directory(folder);
+    test::writeFile(folder + "/inside", "x");
+    EXPECT_FALSE(test::failureReason(moveFileOver(moved, folder)).empty());
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(test::readWholeFile(folder + "/inside"), "x");
+    EXPECT_EQ(test::readWholeFile(moved), "new listing");
+
+    const std::string listing = dir.file("demo.dis");
+    test::writeFile(listing, "old listing");
+    EXPECT_FALSE(test::failureReason(moveFileOver(dir.file("missing.tmp"), listing)).empty());
+    EXPECT_EQ(test::readWholeFile(listing), "old listing");
 }
 
 TEST(HeldTemporaryFile, IsNewBesideItsTargetAndKeptFromTidyingUntilReleased) {

@@ -152,6 +152,21 @@ TEST(FileReplaceWin32, AFailureLeavesTheOldFileNoTemporaryFileAndSaysWhy) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder.bas")));
 }
 
+TEST(FileReplaceWin32, AMovedFileTakesTheTargetsPlaceOrLeavesBothAsTheyWere) {
+    test::WindowsTempDir dir;
+    const std::string listing = dir.file("calls.dis");
+    const std::string moved = dir.file("calls.dis.new");
+    ASSERT_EQ(replaceFileWhole(listing, "old listing"), std::nullopt);
+    ASSERT_EQ(replaceFileWhole(moved, "new listing"), std::nullopt);
+    EXPECT_EQ(moveFileOver(moved, listing), std::nullopt);
+    EXPECT_EQ(test::readWholeFile(listing), "new listing");
+    EXPECT_EQ(test::namesIn(dir.path()), "calls.dis");
+
+    const std::string reason = test::failureReason(moveFileOver(moved, listing));
+    EXPECT_NE(reason.find("(error 2)"), std::string::npos) << reason; // nothing to move
+    EXPECT_EQ(test::readWholeFile(listing), "new listing");
+}
+
 // Open as a writer holds its temporary file: shared with nobody.
 HANDLE holdAsWriter(const std::string& path) {
     return CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
