@@ -192,14 +192,14 @@ ImageExtent ImageExtentReading::finish(std::string_view text) {
             extent.sections_.push_back(std::move(*section));
     }
     sections_ = {};
-    // A large program has tens of thousands of symbols, held for as long as
-    // its listing: kept in the room they were found in, without its slack,
+    // A large program has tens of thousands of symbols: kept in the room
+    // they were found in, slack and all (less than they take themselves;
+    // giving it back would copy every one of them at the end of the run),
     // and sorted only when objdump did not print them in address order.
     extent.symbols_ = std::exchange(symbols_, {});
     std::erase_if(extent.symbols_, [&extent](const ImageSymbol& symbol) {
         return extent.sectionAt(symbol.address) == nullptr;
     });
-    extent.symbols_.shrink_to_fit();
     const auto byAddress = [](const ImageSymbol& a, const ImageSymbol& b) {
         return a.address < b.address;
     };
