@@ -63,6 +63,10 @@ void mergeShareFindings(std::size_t block, const BlockLayout& layout,
 void checkPiece(const ImageExtent& image, const BlockSource& blocks, const BlockPiece& piece,
                 PieceScratch& scratch, PieceResult& result) {
     RoutineCheck check(image);
+    // Room for a finding a routine, as a program built for one address has
+    // (an address of its own taken in each): the findings are not moved
+    // again and again as they come.
+    result.found.reserve(result.found.size() + (piece.end - piece.first));
     for (std::size_t r = piece.first; r < piece.end; ++r) {
         check.start(blocks.routineName(piece.block, r), r);
         bool first = true;
