@@ -1,13 +1,14 @@
 // libFuzzer target over the whole conversion: read, rewrite, plan, check,
 // build and write (into memory), in every output mode and both readings, with
-// and without re-laying the merged block; and the read as a pipe hands the
-// text over, in pieces, which must give what the whole read gives. The
+// and without re-laying the merged block; and the load as a pipe hands the
+// text over, in pieces, which must give what the whole load gives (the lines
+// read and rewritten, the functions, the image's extent). The
 // first byte chooses the options and the pieces' size; the rest is the listing.
 #include "check/ConversionCheck.h"
 #include "core/Conversion.h"
-#include "core/JumpRewriter.h"
 #include "core/ListingFeed.h"
 #include "core/ListingReader.h"
+#include "pipeline/Pipeline.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,20 +44,38 @@ ConversionSettings settingsFrom(std::uint8_t choice) {
     return settings;
 }
 
-// The same lines, kinds and functions, read in pieces of `piece` bytes.
-bool readsAlikeInPieces(const std::string& text, const ReadOptions& options,
-                        const ReadResult& whole, std::size_t piece) {
-    ListingFeed feed(options);
+bool sameImage(const check::ImageExtent& a, const check::ImageExtent& b) {
+    if (a.sections().size() != b.sections().size() || a.gpValue() != b.gpValue())
+        return false;
+    for (std::size_t i = 0; i < a.sections().size(); ++i) {
+        const check::ImageSection& s = a.sections()[i];
+        const check::ImageSection& t = b.sections()[i];
+        if (s.name != t.name || s.start != t.start || s.end != t.end ||
+            a.symbolAt(s.start) != b.symbolAt(s.start) ||
+            a.symbolAt(s.end - 1) != b.symbolAt(s.end - 1))
+            return false;
+    }
+    return true;
+}
+
+// The same lines, kinds, rewritten jumps, functions and image, loaded in
+// pieces of `piece` bytes.
+bool loadsAlikeInPieces(const std::string& text, const ReadOptions& options,
+                        const LoadedListing& whole, std::size_t piece) {
+    ListingLoad load;
+    ListingFeed feed(options, 0, &load);
     for (std::size_t at = 0; at < text.size(); at += piece)
         feed.append(std::string_view(text).substr(at, piece));
-    const ReadResult pieces = feed.finish();
+    const LoadedListing pieces = load.finish(feed.finish());
     if (pieces.listing.size() != whole.listing.size() ||
         pieces.functions.size() != whole.functions.size() ||
-        pieces.diagnostics.size() != whole.diagnostics.size())
+        pieces.diagnostics.size() != whole.diagnostics.size() ||
+        !sameImage(pieces.image, whole.image))
         return false;
     for (std::size_t i = 0; i < whole.listing.size(); ++i)
         if (pieces.listing.text(i) != whole.listing.text(i) ||
-            pieces.listing.line(i).kind != whole.listing.line(i).kind)
+            pieces.listing.line(i).kind != whole.listing.line(i).kind ||
+            pieces.listing.line(i).rewritten != whole.listing.line(i).rewritten)
             return false;
     for (std::size_t i = 0; i < whole.functions.size(); ++i)
         if (pieces.functions[i].name != whole.functions[i].name ||
@@ -73,11 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ConversionSettings settings = settingsFrom(data[0]);
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     const ReadOptions readOptions = readOptionsOf(settings);
-    ReadResult read = readListing(text, readOptions);
-    if (!readsAlikeInPieces(text, readOptions, read,
+    LoadedListing read = loadListing(text, readOptions);
+    if (!loadsAlikeInPieces(text, readOptions, read,
                             1 + static_cast<std::size_t>(data[0] >> 6) * 7))
         std::abort();
-    (void)rewriteJumps(read.listing);
     const ConversionPlan plan = planConversion(read.listing, read.functions, settings);
     if (plan.status != ConversionPlan::Status::Ready)
         return 0;

@@ -22,9 +22,9 @@ cmp -s "$build/generated/core/Version.h.new" "$build/generated/core/Version.h" 2
 
 binary="$build/conversion_fuzzer"
 sources=("$root"/src/core/*.cpp "$root"/src/core/relay/*.cpp "$root"/src/check/*.cpp
-         "$root/fuzz/ConversionFuzzer.cpp")
+         "$root"/src/pipeline/*.cpp "$root/fuzz/ConversionFuzzer.cpp")
 if [[ ! -x "$binary" ]] || [[ -n "$(find "${sources[@]}" "$root"/src/core/*.h \
-        "$root"/src/core/relay/*.h "$root"/src/check/*.h \
+        "$root"/src/core/relay/*.h "$root"/src/check/*.h "$root"/src/pipeline/*.h \
         -newer "$binary" -print -quit)" ]]; then
     echo "Building the fuzzer"
     clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
