@@ -212,6 +212,64 @@ TEST(CliElf, DisassemblesThroughObjdumpThenConverts) {
     EXPECT_EQ(block.substr(block.find("CFunction")), golden.substr(golden.find("CFunction")));
 }
 
+// "always [madvise] never": whether the kernel gives large pages to memory
+// that asks for them.
+bool kernelGivesLargePages() {
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string text;
+    std::getline(setting, text);
+    return text.find("[madvise]") != std::string::npos ||
+           text.find("[always]") != std::string::npos;
+}
+
+// A large run starts again with glibc's malloc asking for large pages; the
+// disassembler it starts gets the environment the user gave, and a user's
+// own GLIBC_TUNABLES keeps the tool from starting again.
+TEST(CliElf, ALargeRunHasLargePagesAndTheDisassemblerTheUsersEnvironment) {
+    struct Case {
+        const char* what;
+        bool large;
+        std::map<std::string, std::string> environment;
+        std::string toolSees; // in the environment the tool was last started with
+        std::string disassemblerSees;
+    };
+    const std::string ours = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
+    const std::string users = "glibc.malloc.perturb=0";
+    const Case cases[] = {
+        {"large", true, {}, kernelGivesLargePages() ? ours : "", ""},
+        {"small", false, {}, "", ""},
+        {"user's own",
+         true,
+         {{"GLIBC_TUNABLES", users}},
+         "GLIBC_TUNABLES=" + users,
+         "GLIBC_TUNABLES=" + users},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir work;
+        // The disassembler's parent is the tool: /proc shows the environment
+        // it was started with.
+        auto env = pathWithObjdump(
+            work, "env | grep -e GLIBC_TUNABLES -e TRAVONIX >\"$0.own\"\n"
+                  "tr '\\0' '\\n' </proc/$PPID/environ | grep -e GLIBC_TUNABLES >\"$0.tool\"\n"
+                  "exec mipsel-linux-gnu-objdump \"$@\"");
+        env.insert(c.environment.begin(), c.environment.end());
+        const fs::path elf = fs::path(work.path()) / "demo.elf";
+        fs::copy_file(examplePath("demo.elf"), elf);
+        if (c.large) // objdump reads an ELF file by its headers' offsets, not to its end
+            fs::resize_file(elf, fs::file_size(elf) + (std::uintmax_t{1} << 20));
+        CliResult r = runTravonixCli({"-m", "merge", "-n", "Demo", "demo.elf"}, work.path(), env);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string script = (fs::path(work.path()) / "bin" / "pic32-objdump").string();
+        EXPECT_EQ(linesOf(readWholeFile(script + ".tool")),
+                  c.toolSees.empty() ? std::vector<std::string>{}
+                                     : std::vector<std::string>{c.toolSees});
+        EXPECT_EQ(linesOf(readWholeFile(script + ".own")),
+                  c.disassemblerSees.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{c.disassemblerSees});
+    }
+}
+
 // Without --objdump and without the default pic32-objdump.exe on the search
 // path, the first of the known disassemblers found is run with the default's
 // options, and stderr says which one.

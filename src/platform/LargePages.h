@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace travonix {
+
+// A large run touches tens of megabytes for the first time (the listing's
+// records, the blocks' text, the findings), and on Linux each 4 KiB page of
+// it is a fault of its own. Where the kernel gives large pages to memory
+// that asks for them, this starts the program again (the same process, the
+// same arguments) with glibc's malloc asking for them, before anything else
+// is done; the programs it starts get the environment it was given. Only a
+// run of an input of a megabyte or more is started again: starting costs a
+// few milliseconds, the faults of a small run less.
+//
+// A user's own GLIBC_TUNABLES is left as it is, and with it glibc's
+// choices: setting it, even empty, keeps the program from starting again.
+// Elsewhere, or when the restart cannot be made, the program goes on as
+// it was started.
+void restartWithLargePagesFor(const std::string& input, char* argv[]);
+
+} // namespace travonix
