@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Failure.h"
+#include "platform/BackgroundRemoval.h"
 
 #include <cstdint>
 #include <string>
@@ -29,8 +30,11 @@ namespace travonix {
 // finds the old file or the new one, never neither. Nothing on success; the
 // system's reason otherwise, both files as they were. Meant for a file the
 // tool can make again (the listing): unlike replaceFileWhole, it does not wait
-// for the new file's text to reach the disk.
-[[nodiscard]] Outcome moveFileOver(const std::string& from, const std::string& to);
+// for the new file's text to reach the disk. The old file, where one is put
+// out of the way, is removed through `removal` when one is given (without
+// waiting for it), else before this returns.
+[[nodiscard]] Outcome moveFileOver(const std::string& from, const std::string& to,
+                                   BackgroundRemoval* removal = nullptr);
 
 // Why the file at `path` may not be replaced or opened for comparison: it is
 // a device node, a FIFO, a socket or a folder (a link is looked at itself,

@@ -223,13 +223,31 @@ bool isRegularFile(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The old file, swapped to `from`, goes at once under a name of its own,
+// so that `from` is free as soon as the swap is done, and is removed from
+// there without waiting for it where `removal` is given.
+void putAway(const std::string& from, BackgroundRemoval* removal) {
+#ifdef RENAME_NOREPLACE
+    if (removal != nullptr) {
+        const std::string aside = temporaryNameIn(folderOf(from));
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            removal->remove(aside);
+            return;
+        }
+    }
+#else
+    (void)removal;
+#endif
+    ::unlink(from.c_str());
+}
+
 // Swaps `from` with the regular file at `to` and removes the old one. A
 // rename over a file makes ext4 first push all of the new file's text to the
 // disk (its guard for programs that never sync), which for a large listing
 // is 40 ms spent waiting at the end of every disassembly; a swap leaves the
 // text to be written back as usual. False, with nothing changed, where the
 // system cannot swap or `to` is no regular file.
-bool swapIntoPlace(const std::string& from, const std::string& to) {
+bool swapIntoPlace(const std::string& from, const std::string& to, BackgroundRemoval* removal) {
 #ifdef RENAME_EXCHANGE
     if (!isRegularFile(to) ||
         ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0)
@@ -240,21 +258,22 @@ bool swapIntoPlace(const std::string& from, const std::string& to) {
         ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
         return false;
     }
-    ::unlink(from.c_str());
+    putAway(from, removal);
     return true;
 #else
     (void)from;
     (void)to;
+    (void)removal;
     return false;
 #endif
 }
 
 } // namespace
 
-Outcome moveFileOver(const std::string& from, const std::string& to) {
+Outcome moveFileOver(const std::string& from, const std::string& to, BackgroundRemoval* removal) {
     if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos)
         return Failure{"the path holds a NUL byte"};
-    if (swapIntoPlace(from, to))
+    if (swapIntoPlace(from, to, removal))
         return std::nullopt;
     if (::rename(from.c_str(), to.c_str()) != 0)
         return Failure{std::strerror(errno)};

@@ -223,7 +223,8 @@ bool renameOver(HANDLE file, const std::wstring& target) {
 
 } // namespace
 
-Outcome moveFileOver(const std::string& from, const std::string& to) {
+// MoveFileEx replaces the old file itself: nothing is left to remove.
+Outcome moveFileOver(const std::string& from, const std::string& to, BackgroundRemoval*) {
     if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos)
         return Failure{"the path holds a NUL byte"};
     if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING))

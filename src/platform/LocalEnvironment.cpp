@@ -251,7 +251,7 @@ Outcome LocalEnvironment::writeWhole(const std::string& path,
 }
 
 Outcome LocalEnvironment::replaceFile(const std::string& from, const std::string& to) {
-    return moveFileOver(from, to);
+    return moveFileOver(from, to, &removal_);
 }
 
 void LocalEnvironment::removeFile(const std::string& path) {

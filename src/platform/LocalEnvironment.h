@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Environment.h"
+#include "platform/BackgroundRemoval.h"
 
 namespace travonix {
 
@@ -29,6 +30,10 @@ class LocalEnvironment : public Environment {
     // USERNAME, else USER, else "".
     std::string userName() override;
     std::string pathSeparator() override;
+
+  private:
+    // The listings that new ones replaced (see moveFileOver).
+    BackgroundRemoval removal_;
 };
 
 } // namespace travonix

@@ -226,23 +226,29 @@ TEST(MoveFileOver, PutsTheFileInTheTargetsPlaceAndLeavesNothingElse) {
              fs::create_symlink(folder + "/elsewhere.dis", target);
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        test::TempDir dir;
-        const std::string target = dir.file("calls.dis");
-        const std::string moved = dir.file(".travonix-moved.tmp");
-        c.make(target, dir.path());
-        test::writeFile(moved, "new listing");
-        EXPECT_EQ(moveFileOver(moved, target), std::nullopt);
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
-        EXPECT_EQ(test::readWholeFile(target), "new listing");
-        EXPECT_FALSE(fs::exists(fs::symlink_status(moved)));
-        const bool linked = fs::exists(dir.file("elsewhere.dis"));
-        if (linked) {
-            EXPECT_EQ(test::readWholeFile(dir.file("elsewhere.dis")), "kept");
+    for (const auto& c : cases)
+        for (const bool inBackground : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inBackground ? ", old file removed aside" : ""));
+            test::TempDir dir;
+            const std::string target = dir.file("calls.dis");
+            const std::string moved = dir.file(".travonix-moved.tmp");
+            c.make(target, dir.path());
+            test::writeFile(moved, "new listing");
+            {
+                BackgroundRemoval removal;
+                EXPECT_EQ(moveFileOver(moved, target, inBackground ? &removal : nullptr),
+                          std::nullopt);
+                // A reader finds the new file at once, whenever the old one goes.
+                EXPECT_EQ(test::readWholeFile(target), "new listing");
+            }
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(moved)));
+            const bool linked = fs::exists(dir.file("elsewhere.dis"));
+            if (linked) {
+                EXPECT_EQ(test::readWholeFile(dir.file("elsewhere.dis")), "kept");
+            }
+            EXPECT_EQ(filesIn(dir.path()), linked ? 2U : 1U);
         }
-        EXPECT_EQ(filesIn(dir.path()), linked ? 2U : 1U);
-    }
 }
 
 TEST(MoveFileOver, WhatCannotBeMovedLeavesBothAsTheyWereAndSaysWhy) {

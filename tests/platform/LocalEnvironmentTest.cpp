@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace travonix {
 namespace {
@@ -135,23 +136,25 @@ TEST(LocalEnvironment, ReportsAFileThatCannotBeWrittenInOneLine) {
 
 TEST(LocalEnvironment, ReplacesAFileByTheOneWrittenBesideItAndRemovesFiles) {
     TempDir dir;
-    LocalEnvironment env;
+    auto env = std::make_unique<LocalEnvironment>();
     const std::string listing = dir.file("demo.dis");
     const std::string partial = dir.file("demo.dis.travonix-partial");
     test::writeFile(listing, "old listing");
     test::writeFile(partial, "new listing");
-    EXPECT_EQ(env.replaceFile(partial, listing), std::nullopt);
-    EXPECT_EQ(env.readFile(listing), "new listing");
-    EXPECT_FALSE(env.fileExists(partial));
+    EXPECT_EQ(env->replaceFile(partial, listing), std::nullopt);
+    EXPECT_EQ(env->readFile(listing), "new listing");
+    EXPECT_FALSE(env->fileExists(partial));
 
-    const std::string reason = test::failureReason(env.replaceFile(partial, listing));
+    const std::string reason = test::failureReason(env->replaceFile(partial, listing));
     EXPECT_FALSE(reason.empty()) << "nothing to move";
     EXPECT_EQ(reason.find('\n'), std::string::npos);
-    EXPECT_EQ(env.readFile(listing), "new listing");
+    EXPECT_EQ(env->readFile(listing), "new listing");
 
-    env.removeFile(listing);
-    EXPECT_FALSE(env.fileExists(listing));
-    env.removeFile(listing); // already gone: nothing happens
+    env->removeFile(listing);
+    EXPECT_FALSE(env->fileExists(listing));
+    env->removeFile(listing); // already gone: nothing happens
+    // The old listing is removed aside, and gone by the time the environment is.
+    env.reset();
     EXPECT_TRUE(folderEntries(dir.path()).empty());
 }
 
