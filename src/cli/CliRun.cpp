@@ -10,6 +10,8 @@
 #include "platform/DisassemblyCommand.h"
 #include "platform/ProgramSearch.h"
 
+#include <cstdint>
+#include <cstring>
 #include <set>
 
 namespace travonix::cli {
@@ -280,6 +282,32 @@ int convert(const LoadedListing& loaded, const std::vector<FunctionEntry>& funct
     return reportWritten(result, writeListingCopy(result, request, env), out, reporter);
 }
 
+// Whether the character needs a look before it is printed.
+bool needsLook(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == 0xC2;
+}
+
+// Where the run of characters from `i` that are printed as they are ends.
+// Tens of thousands of findings (megabytes) are nearly all such: they are
+// looked at eight characters at a time, and a word that holds a byte below
+// 0x20, 0x7F or 0xC2 is looked at a character at a time.
+std::size_t plainRunEnd(std::string_view text, std::size_t i) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101U;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    const auto below = [](std::uint64_t word, std::uint64_t limit) {
+        return (word - kOnes * limit) & ~word & kHighBits;
+    };
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if (below(word, 0x20) | below(word ^ (kOnes * 0x7F), 1) | below(word ^ (kOnes * 0xC2), 1))
+            break;
+    }
+    while (i < text.size() && !needsLook(static_cast<unsigned char>(text[i])))
+        ++i;
+    return i;
+}
+
 } // namespace
 
 std::string terminalText(std::string_view text) {
@@ -291,13 +319,8 @@ std::string terminalText(std::string_view text) {
         out += kDigits[c >> 4];
         out += kDigits[c & 0xF];
     };
-    // Tens of thousands of findings are nearly all printable: their runs are
-    // copied whole, and only the characters that need a look are looked at.
-    const auto needsLook = [](unsigned char c) { return c < 0x20 || c == 0x7F || c == 0xC2; };
     for (std::size_t i = 0; i < text.size(); ++i) {
-        std::size_t run = i;
-        while (run < text.size() && !needsLook(static_cast<unsigned char>(text[run])))
-            ++run;
+        const std::size_t run = plainRunEnd(text, i);
         out.append(text.substr(i, run - i));
         if (run == text.size())
             break;

@@ -35,5 +35,26 @@ TEST(TerminalText, ShowsControlCharactersAndKeepsTheRest) {
     }
 }
 
+// Long plain runs are looked at several characters at a time: a character
+// that needs a look is found wherever it falls in such a run.
+TEST(TerminalText, FindsWhatNeedsALookAnywhereInALongRun) {
+    const struct {
+        std::string in;
+        std::string out;
+    } marks[] = {
+        {"\x01", "\\x01"},          {"\x1f", "\\x1F"},
+        {"\x7f", "\\x7F"},          {"\r\n", "\n"},
+        {"\xc2\x9b", "\\xC2\\x9B"}, {"\xc2\xa9", "\xc2\xa9"},
+        {"\xc3\xa9", "\xc3\xa9"},   {" ~\x80\xff", " ~\x80\xff"},
+    };
+    for (const auto& mark : marks)
+        for (std::size_t before = 0; before < 20; ++before) {
+            const std::string plain(before, 'a');
+            SCOPED_TRACE(mark.out + " after " + std::to_string(before));
+            EXPECT_EQ(terminalText(plain + mark.in + "bcdefghij"), plain + mark.out + "bcdefghij");
+            EXPECT_EQ(terminalText(plain + mark.in), plain + mark.out);
+        }
+}
+
 } // namespace
 } // namespace travonix::cli
