@@ -131,12 +131,22 @@ std::vector<Finding> checkConversion(const Listing& listing, const ConversionPla
 }
 
 std::string findingLine(const Finding& finding) {
+    std::string line;
+    writeFindingLine(finding, line);
+    return line;
+}
+
+void writeFindingLine(const Finding& finding, std::string& line) {
     char address[16];
     std::snprintf(address, sizeof address, "%08x", finding.address);
-    std::string line = finding.function + "\t" + address + "\t";
+    line.assign(finding.function);
+    line += '\t';
+    line += address;
+    line += '\t';
     line += findingKindName(finding.kind);
-    line += "\t" + finding.sentence();
-    return line;
+    line += '\t';
+    line += finding.detail;
+    line += finding.advice;
 }
 
 } // namespace travonix::check

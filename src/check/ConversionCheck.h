@@ -44,5 +44,8 @@ class ConversionCheckRun {
 // A finding as one line for a terminal: the function, a TAB, the address as
 // eight lower-case hexadecimal digits, a TAB, the kind, a TAB, the sentence.
 [[nodiscard]] std::string findingLine(const Finding& finding);
+// The same line written into `line`, whose room is kept: tens of thousands
+// of findings are printed one after the other.
+void writeFindingLine(const Finding& finding, std::string& line);
 
 } // namespace travonix::check

@@ -196,10 +196,31 @@ bool selectFunctions(std::vector<FunctionEntry>& functions, const CliRequest& r,
     return true;
 }
 
+// The findings a line each, opened by `opening`. A program's tens of
+// thousands of findings are megabytes: each line is made in one room kept
+// from line to line and goes straight into the text for the terminal, which
+// is written a piece of 64 KiB at a time (on stderr, each piece at once,
+// not three system calls a line).
+void printFindings(const std::vector<check::Finding>& findings, std::string_view opening,
+                   std::ostream& to) {
+    std::string line;
+    std::string lines;
+    for (const check::Finding& finding : findings) {
+        check::writeFindingLine(finding, line);
+        lines += opening;
+        appendTerminalText(lines, line);
+        lines += '\n';
+        if (lines.size() >= (std::size_t{1} << 16)) {
+            to << lines;
+            lines.clear();
+        }
+    }
+    to << lines;
+}
+
 // --check: the findings on stdout, nothing written.
 int checkOnly(const std::vector<check::Finding>& findings, std::ostream& out) {
-    for (const check::Finding& finding : findings)
-        out << terminalText(check::findingLine(finding)) << '\n';
+    printFindings(findings, {}, out);
     return findings.empty() ? kExitOk : kExitFindings;
 }
 
@@ -264,19 +285,7 @@ int convert(const LoadedListing& loaded, const std::vector<FunctionEntry>& funct
         reporter.stream() << "travonix-cli: " << terminalText(relayReportText(*result.relay))
                           << '\n';
     // After the messages the run has always given, so those keep their order.
-    // stderr writes each piece at once: a program's tens of thousands of
-    // findings go in pieces of 64 KiB, not three system calls a line.
-    std::string lines;
-    for (const check::Finding& finding : result.findings) {
-        lines += "travonix-cli: warning: ";
-        lines += terminalText(check::findingLine(finding));
-        lines += '\n';
-        if (lines.size() >= (std::size_t{1} << 16)) {
-            reporter.stream() << lines;
-            lines.clear();
-        }
-    }
-    reporter.stream() << lines;
+    printFindings(result.findings, "travonix-cli: warning: ", reporter.stream());
     if (result.outcome == ConversionResult::Outcome::Refused)
         return kExitFindings;
     return reportWritten(result, writeListingCopy(result, request, env), out, reporter);
@@ -313,6 +322,11 @@ std::size_t plainRunEnd(std::string_view text, std::size_t i) {
 std::string terminalText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    appendTerminalText(out, text);
+    return out;
+}
+
+void appendTerminalText(std::string& out, std::string_view text) {
     const auto escape = [&out](unsigned char c) {
         static constexpr char kDigits[] = "0123456789ABCDEF";
         out += "\\x";
@@ -341,7 +355,6 @@ std::string terminalText(std::string_view text) {
             out += static_cast<char>(c);
         }
     }
-    return out;
 }
 
 int runCli(const CliRequest& r, Environment& env, ProcessRunner& runner, std::ostream& out,

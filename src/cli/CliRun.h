@@ -26,5 +26,7 @@ int runCli(const CliRequest& request, Environment& env, ProcessRunner& runner, s
 // character (ESC among them, and the C1 controls) is shown escaped as \xNN,
 // so a symbol name cannot retitle, clear or rewrite the user's terminal.
 [[nodiscard]] std::string terminalText(std::string_view text);
+// The same, added to the end of `out`.
+void appendTerminalText(std::string& out, std::string_view text);
 
 } // namespace travonix::cli
