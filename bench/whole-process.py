@@ -14,17 +14,23 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 
 def timed(command, cwd=None):
-    """One run: (user+sys seconds, wall seconds, max RSS in KiB)."""
+    """One run: (user+sys seconds, wall seconds, max RSS in KiB). The wall
+    clock is taken here, to the microsecond (time's own is to 10 ms, too
+    coarse for a ratio near 1.1); /usr/bin/time's start is in both runs of a
+    pair alike."""
     with tempfile.NamedTemporaryFile("r", suffix=".time") as t:
-        full = ["/usr/bin/time", "-o", t.name, "-f", "%U %S %e %M"] + command
+        full = ["/usr/bin/time", "-o", t.name, "-f", "%U %S %M"] + command
+        start = time.perf_counter()
         done = subprocess.run(full, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wall = time.perf_counter() - start
         if done.returncode != 0:
             sys.exit("failed (%d): %s" % (done.returncode, " ".join(command)))
-        user, system, wall, rss = t.read().split()[-4:]
-    return float(user) + float(system), float(wall), int(rss)
+        user, system, rss = t.read().split()[-3:]
+    return float(user) + float(system), wall, int(rss)
 
 
 def summary(values):
