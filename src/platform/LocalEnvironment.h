@@ -30,6 +30,9 @@ class LocalEnvironment : public Environment {
     // USERNAME, else USER, else "".
     std::string userName() override;
     std::string pathSeparator() override;
+    // Until the old listings that new ones replaced are gone (they go on
+    // another thread, and all of them before this environment does).
+    void waitForRemovals() { removal_.waitForAll(); }
 
   private:
     // The listings that new ones replaced (see moveFileOver).

@@ -54,8 +54,8 @@ std::vector<std::tuple<std::string, bool, std::size_t>> functionsOf(const ReadRe
     return out;
 }
 
-// The temporary files a run left in the listing's folder: none, once it ended.
-std::size_t leftoversBeside(const std::string& listing) {
+// The temporary files in the listing's folder.
+std::size_t temporaryFilesBeside(const std::string& listing) {
     std::size_t count = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(listing).parent_path()))
         count += isTemporaryName(entry.path().filename().string()) ? 1 : 0;
@@ -109,6 +109,13 @@ class Disassembler : public ::testing::Test {
         for (const char* part : parts)
             EXPECT_NE(d.text.find(part), std::string::npos)
                 << "missing \"" << part << "\" in: " << d.text;
+    }
+
+    // The temporary files a run left in the listing's folder: none, once it
+    // ended and the listing it replaced is removed.
+    std::size_t leftoversBeside(const std::string& listing) {
+        env.waitForRemovals();
+        return temporaryFilesBeside(listing);
     }
 
     test::TempDir work;

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace travonix {
 namespace {
@@ -136,25 +135,26 @@ TEST(LocalEnvironment, ReportsAFileThatCannotBeWrittenInOneLine) {
 
 TEST(LocalEnvironment, ReplacesAFileByTheOneWrittenBesideItAndRemovesFiles) {
     TempDir dir;
-    auto env = std::make_unique<LocalEnvironment>();
+    LocalEnvironment env;
     const std::string listing = dir.file("demo.dis");
     const std::string partial = dir.file("demo.dis.travonix-partial");
     test::writeFile(listing, "old listing");
     test::writeFile(partial, "new listing");
-    EXPECT_EQ(env->replaceFile(partial, listing), std::nullopt);
-    EXPECT_EQ(env->readFile(listing), "new listing");
-    EXPECT_FALSE(env->fileExists(partial));
+    EXPECT_EQ(env.replaceFile(partial, listing), std::nullopt);
+    EXPECT_EQ(env.readFile(listing), "new listing");
+    EXPECT_FALSE(env.fileExists(partial));
 
-    const std::string reason = test::failureReason(env->replaceFile(partial, listing));
+    const std::string reason = test::failureReason(env.replaceFile(partial, listing));
     EXPECT_FALSE(reason.empty()) << "nothing to move";
     EXPECT_EQ(reason.find('\n'), std::string::npos);
-    EXPECT_EQ(env->readFile(listing), "new listing");
+    EXPECT_EQ(env.readFile(listing), "new listing");
 
-    env->removeFile(listing);
-    EXPECT_FALSE(env->fileExists(listing));
-    env->removeFile(listing); // already gone: nothing happens
-    // The old listing is removed aside, and gone by the time the environment is.
-    env.reset();
+    env.removeFile(listing);
+    EXPECT_FALSE(env.fileExists(listing));
+    env.removeFile(listing); // already gone: nothing happens
+    // The old listing is removed aside, and gone once the removals are done
+    // (at the latest when the environment goes).
+    env.waitForRemovals();
     EXPECT_TRUE(folderEntries(dir.path()).empty());
 }
 
