@@ -17,7 +17,6 @@ namespace travonix {
 namespace {
 
 constexpr const char* kTunables = "GLIBC_TUNABLES";
-constexpr const char* kLargePages = "glibc.malloc.hugetlb=1";
 // Set to the process id before the restart, which keeps it: a stale value
 // left in a user's environment is not taken for this program's own.
 constexpr const char* kRestarted = "TRAVONIX_LARGE_PAGES_FOR";
@@ -39,6 +38,13 @@ bool kernelGivesLargePages() {
            text.find("[always]") != std::string::npos;
 }
 
+// Blocks below 64 MiB from the heap where the listing grows: a large
+// program's listing is some 30 MB, and its records a third of that.
+const char* largeRunTunables(bool disassembles) {
+    return disassembles ? "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=67108864"
+                        : "glibc.malloc.hugetlb=1";
+}
+
 void forgetRestart() {
     ::unsetenv(kTunables);
     ::unsetenv(kRestarted);
@@ -46,7 +52,7 @@ void forgetRestart() {
 
 } // namespace
 
-void restartWithLargePagesFor(const std::string& input, char* argv[]) {
+void restartWithLargePagesFor(const std::string& input, bool disassembles, char* argv[]) {
     const std::string self = std::to_string(::getpid());
     if (const char* restarted = std::getenv(kRestarted);
         restarted != nullptr && self == restarted) {
@@ -57,7 +63,8 @@ void restartWithLargePagesFor(const std::string& input, char* argv[]) {
     }
     if (std::getenv(kTunables) != nullptr || !isLargeInput(input) || !kernelGivesLargePages())
         return;
-    if (::setenv(kTunables, kLargePages, 1) == 0 && ::setenv(kRestarted, self.c_str(), 1) == 0)
+    if (::setenv(kTunables, largeRunTunables(disassembles), 1) == 0 &&
+        ::setenv(kRestarted, self.c_str(), 1) == 0)
         ::execv("/proc/self/exe", argv);
     forgetRestart(); // not restarted: goes on with the pages it has
 }
@@ -68,7 +75,7 @@ void restartWithLargePagesFor(const std::string& input, char* argv[]) {
 
 namespace travonix {
 
-void restartWithLargePagesFor(const std::string&, char*[]) {}
+void restartWithLargePagesFor(const std::string&, bool, char*[]) {}
 
 } // namespace travonix
 

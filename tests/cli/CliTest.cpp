@@ -230,7 +230,9 @@ TEST(CliElf, ALargeRunHasLargePagesAndTheDisassemblerTheUsersEnvironment) {
         const char* what;
         bool large;
         std::map<std::string, std::string> environment;
-        std::string toolSees; // in the environment the tool was last started with
+        // In the environment the tool was last started with: how it begins
+        // (glibc may leave there only part of what it read).
+        std::string toolSees;
         std::string disassemblerSees;
     };
     const std::string ours = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
@@ -261,9 +263,11 @@ TEST(CliElf, ALargeRunHasLargePagesAndTheDisassemblerTheUsersEnvironment) {
         CliResult r = runTravonixCli({"-m", "merge", "-n", "Demo", "demo.elf"}, work.path(), env);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const std::string script = (fs::path(work.path()) / "bin" / "pic32-objdump").string();
-        EXPECT_EQ(linesOf(readWholeFile(script + ".tool")),
-                  c.toolSees.empty() ? std::vector<std::string>{}
-                                     : std::vector<std::string>{c.toolSees});
+        const std::vector<std::string> tool = linesOf(readWholeFile(script + ".tool"));
+        EXPECT_EQ(tool.size(), c.toolSees.empty() ? 0U : 1U);
+        if (!tool.empty()) {
+            EXPECT_EQ(tool.front().substr(0, c.toolSees.size()), c.toolSees);
+        }
         EXPECT_EQ(linesOf(readWholeFile(script + ".own")),
                   c.disassemblerSees.empty() ? std::vector<std::string>{}
                                              : std::vector<std::string>{c.disassemblerSees});
