@@ -29,15 +29,6 @@ bool isLargeInput(const std::string& input) {
     return !error && size >= kLargeInput;
 }
 
-// "always [madvise] never": large pages for memory that asks for them.
-bool kernelGivesLargePages() {
-    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string text;
-    std::getline(setting, text);
-    return text.find("[madvise]") != std::string::npos ||
-           text.find("[always]") != std::string::npos;
-}
-
 // Blocks below 64 MiB from the heap where the listing grows: a large
 // program's listing is some 30 MB, and its records a third of that.
 const char* largeRunTunables(bool disassembles) {
@@ -51,6 +42,14 @@ void forgetRestart() {
 }
 
 } // namespace
+
+bool kernelGivesLargePages() {
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string text;
+    std::getline(setting, text);
+    return text.find("[madvise]") != std::string::npos ||
+           text.find("[always]") != std::string::npos;
+}
 
 void restartWithLargePagesFor(const std::string& input, bool disassembles, char* argv[]) {
     const std::string self = std::to_string(::getpid());
@@ -74,6 +73,10 @@ void restartWithLargePagesFor(const std::string& input, bool disassembles, char*
 #else
 
 namespace travonix {
+
+bool kernelGivesLargePages() {
+    return false;
+}
 
 void restartWithLargePagesFor(const std::string&, bool, char*[]) {}
 

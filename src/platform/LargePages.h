@@ -26,4 +26,8 @@ namespace travonix {
 // it was started.
 void restartWithLargePagesFor(const std::string& input, bool disassembles, char* argv[]);
 
+// Whether the kernel gives large pages to memory that asks for them (Linux:
+// "always [madvise] never" shows madvise or always chosen).
+[[nodiscard]] bool kernelGivesLargePages();
+
 } // namespace travonix

@@ -2,6 +2,7 @@
 // stdout and stderr out.
 
 #include "CliProcess.h"
+#include "platform/LargePages.h"
 #include "platform/ProgramSearch.h"
 #include "support/Fixtures.h"
 
@@ -210,16 +211,6 @@ TEST(CliElf, DisassemblesThroughObjdumpThenConverts) {
     const std::string golden =
         readWholeFile(std::string(TRAVONIX_CLI_GOLDEN_DIR) + "/demo-merge/Demo.bas");
     EXPECT_EQ(block.substr(block.find("CFunction")), golden.substr(golden.find("CFunction")));
-}
-
-// "always [madvise] never": whether the kernel gives large pages to memory
-// that asks for them.
-bool kernelGivesLargePages() {
-    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string text;
-    std::getline(setting, text);
-    return text.find("[madvise]") != std::string::npos ||
-           text.find("[always]") != std::string::npos;
 }
 
 // A large run starts again with glibc's malloc asking for large pages; the
