@@ -17,8 +17,7 @@ std::string findingText(const check::Finding& finding) {
     text += "  ";
     text += kind;
     text += "  ";
-    text += finding.detail;
-    text += finding.advice;
+    finding.appendSentence(text);
     return text;
 }
 

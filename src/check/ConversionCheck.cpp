@@ -145,8 +145,7 @@ void writeFindingLine(const Finding& finding, std::string& line) {
     line += '\t';
     line += findingKindName(finding.kind);
     line += '\t';
-    line += finding.detail;
-    line += finding.advice;
+    finding.appendSentence(line);
 }
 
 } // namespace travonix::check

@@ -27,8 +27,7 @@ std::string_view findingKindName(FindingKind kind) {
 std::string Finding::sentence() const {
     std::string text;
     text.reserve(sentenceSize());
-    text += detail;
-    text += advice;
+    appendSentence(text);
     return text;
 }
 

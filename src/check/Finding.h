@@ -38,6 +38,11 @@ struct Finding {
     std::size_t routine = 0;
 
     [[nodiscard]] std::string sentence() const;
+    // The sentence added to the end of `text`.
+    void appendSentence(std::string& text) const {
+        text += detail;
+        text += advice;
+    }
     [[nodiscard]] std::size_t sentenceSize() const { return detail.size() + advice.size(); }
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/Failure.h"
-#include "platform/BackgroundRemoval.h"
 
 #include <cstdint>
 #include <string>
@@ -9,6 +8,8 @@
 #include <vector>
 
 namespace travonix {
+
+class BackgroundRemoval;
 
 // Replaces the file at `path` whole: the bytes go to a new temporary file in
 // the same folder, which is renamed over `path` only when every byte was

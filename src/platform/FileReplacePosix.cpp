@@ -1,5 +1,6 @@
 #ifndef _WIN32
 
+#include "platform/BackgroundRemoval.h"
 #include "platform/FileReplace.h"
 #include "platform/TemporaryName.h"
 

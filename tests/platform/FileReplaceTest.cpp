@@ -1,4 +1,5 @@
 #include "platform/FileReplace.h"
+#include "platform/BackgroundRemoval.h"
 
 #include "PlatformTestSupport.h"
 #include "support/Fixtures.h"
