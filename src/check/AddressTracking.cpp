@@ -134,11 +134,16 @@ void RoutineCheck::checkUnfinishedUpperHalves() {
         address_ = lui.address;
         const std::int64_t upper =
             static_cast<std::int64_t>(static_cast<std::uint32_t>(lui.immediate << 16));
+        // The whole address is the upper half plus a lower half of -0x8000
+        // (a %hi that carried) to 0xFFFF: the address named is the nearest
+        // one of that range inside a section, never one past its end.
         for (const ImageSection& section : image_.sections()) {
-            if (section.start <= upper + kLowHalfMax && upper + kLowHalfMin < section.end) {
-                const auto near =
-                    static_cast<std::uint32_t>(std::max<std::int64_t>(upper, section.start));
-                reportAddress(i, near, Use::UpperHalfOnly);
+            const std::int64_t lowest = std::max<std::int64_t>(upper + kLowHalfMin, section.start);
+            const std::int64_t highest =
+                std::min<std::int64_t>(upper + kLowHalfMax, std::int64_t{section.end} - 1);
+            if (lowest <= highest) {
+                const std::int64_t near = std::clamp<std::int64_t>(upper, lowest, highest);
+                reportAddress(i, static_cast<std::uint32_t>(near), Use::UpperHalfOnly);
                 break;
             }
         }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace travonix::check {
 
@@ -36,6 +37,12 @@ struct Finding {
     // for a finding about a block's name).
     std::size_t block = 0;
     std::size_t routine = 0;
+    // In a merged block re-laid to run anywhere: the other routines of the
+    // block whose run goes through this word (they call the routine, read
+    // the table, jump through it), so the whole harm is named.
+    std::vector<std::string> affectedRoutines{};
+    // The address of the program an address finding names (0 for the others).
+    std::uint32_t target = 0;
 
     [[nodiscard]] std::string sentence() const;
     // The sentence added to the end of `text`.

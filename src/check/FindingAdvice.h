@@ -43,6 +43,12 @@ inline constexpr std::string_view kGpAdvice =
     "access lands there. Build with -G0 so no variable is addressed through $gp, and keep "
     "variables out of the routine (pass their address from BASIC).";
 
+// An address of a row that a merged, re-laid block leaves out (the row's
+// name is in the finding's own words).
+inline constexpr std::string_view kSelectTooAdvice =
+    ". Re-laying moves only what the block holds; with that row in the block, the address "
+    "follows the block wherever the interpreter loads it.";
+
 // An absolute address: what goes wrong, then what to do about a table, a
 // table of code addresses or a routine's own address. Made once and kept for
 // the program's life, as every advice is.

@@ -174,7 +174,10 @@ void RoutineCheck::reportAddress(std::size_t i, std::uint32_t address, Use use) 
     const AddressAdvice advice = section->name != ".text" ? AddressAdvice::Table
                                  : use == Use::Held       ? AddressAdvice::CodeTable
                                                           : AddressAdvice::CodeAddress;
+    const bool fresh = !hasFinding_[i];
     report(i, FindingKind::AbsoluteAddress, std::move(opening), absoluteAddressAdvice(advice));
+    if (fresh && hasFinding_[i])
+        found_.back().finding.target = address;
 }
 
 void RoutineCheck::checkDataWord(std::size_t i) {

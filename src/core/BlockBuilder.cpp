@@ -381,6 +381,11 @@ void BlockBuilder::relayMergedBlock() {
         image.words.push_back(*word);
     }
     image.entry = static_cast<std::size_t>(entryOffset_);
+    // Every row of the listing, selected or not, says where an object starts.
+    for (std::size_t i = 0; i < listing_.size(); ++i)
+        if (listing_.line(i).kind == LineKind::Header)
+            image.rowStarts.push_back(listing_.address(i));
+    std::sort(image.rowStarts.begin(), image.rowStarts.end());
     relay::RelayOutcome relaid = relay::relayBlock(image);
     if (!relaid.relaid) {
         report.refusal = std::move(relaid.refusal);
@@ -391,6 +396,7 @@ void BlockBuilder::relayMergedBlock() {
     report.wordsAfter = out_.wordCount;
     report.fixed = std::move(relaid.fixed);
     report.left = std::move(relaid.left);
+    report.reachedDirectlyFrom = std::move(relaid.reachedDirectlyFrom);
 }
 
 // The merged block's text written again from the re-laid words: the same

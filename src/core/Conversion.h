@@ -80,6 +80,8 @@ struct RelayReport {
     std::int64_t wordsAfter = 0;
     std::vector<std::uint32_t> fixed; // link addresses of the lines it made run (sorted)
     std::vector<relay::LeftAsIs> left;
+    // Per routine of the block (by row), the routines that lead straight to it.
+    std::vector<std::vector<std::size_t>> reachedDirectlyFrom;
 };
 
 // The blocks of a run, and everything shown about them.

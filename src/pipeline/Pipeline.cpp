@@ -1,11 +1,14 @@
 #include "pipeline/Pipeline.h"
 
 #include "check/ConversionCheck.h"
+#include "check/FindingAdvice.h"
+#include "check/RelocationCheck.h"
 #include "core/JumpRewriter.h"
 #include "core/TextBehind.h"
 
 #include <algorithm>
 #include <future>
+#include <map>
 #include <system_error>
 
 namespace travonix {
@@ -40,21 +43,67 @@ void writeRun(GeneratedBlocks& blocks, const ConversionPlan& plan, const Convers
 }
 
 // The check reads the listing as linked; a re-laid block no longer has the
-// problems the re-laying solved, and what it left says why.
-void applyRelay(const RelayReport& report, std::vector<check::Finding>& findings) {
+// problems the re-laying solved, what it left says why, and each problem
+// left names the other routines whose run goes through it.
+// The row an address of the program lies in, by its header's name, when
+// that row is not in the block: selecting it too would let re-laying move
+// the address.
+std::optional<std::string> rowToSelect(const check::ImageExtent& image, const ConversionPlan& plan,
+                                       std::uint32_t target) {
+    const check::ImageSection* section = image.sectionAt(target);
+    if (section == nullptr || !check::isCarriedSection(section->name))
+        return std::nullopt;
+    std::string symbol = image.symbolAt(target);
+    if (const std::size_t plus = symbol.rfind('+'); plus != std::string::npos)
+        symbol.resize(plus);
+    if (symbol.empty())
+        return std::nullopt;
+    for (const BlockRow& row : plan.rows)
+        if (row.name == symbol)
+            return std::nullopt;
+    return symbol;
+}
+
+void applyRelay(const RelayReport& report, const ConversionPlan& plan,
+                const check::ImageExtent& image, std::vector<check::Finding>& findings) {
     if (!report.relaid)
         return;
     std::erase_if(findings, [&report](const check::Finding& f) {
         const bool movable = f.kind == check::FindingKind::AbsoluteAddress ||
-                             f.kind == check::FindingKind::IndirectJump;
+                             f.kind == check::FindingKind::IndirectJump ||
+                             f.kind == check::FindingKind::OutsideCall;
         return movable && std::binary_search(report.fixed.begin(), report.fixed.end(), f.address);
     });
-    for (check::Finding& f : findings)
+    std::map<std::size_t, std::vector<std::string>> affected; // by routine, found once
+    for (check::Finding& f : findings) {
         for (const relay::LeftAsIs& left : report.left)
             if (left.address == f.address) {
-                f.detail += " (--position-independent leaves it as it is: " + left.reason + ")";
+                f.detail += " (--position-independent leaves it as it is: ";
+                f.detail += relay::leftReasonText(left.reason);
+                f.detail += ")";
                 break;
             }
+        if (f.kind == check::FindingKind::AbsoluteAddress && f.target != 0)
+            if (const std::optional<std::string> row = rowToSelect(image, plan, f.target)) {
+                f.detail += ", which is not in the merged block: select " + *row + " too";
+                f.advice = check::kSelectTooAdvice;
+            }
+        auto [it, fresh] = affected.try_emplace(f.routine);
+        if (fresh)
+            for (std::size_t r : relay::routinesReaching(report.reachedDirectlyFrom, f.routine))
+                if (r < plan.rows.size())
+                    it->second.push_back(plan.rows[r].name);
+        if (it->second.empty())
+            continue;
+        f.affectedRoutines = it->second;
+        f.detail +=
+            it->second.size() == 1 ? ". It affects the run of " : ". It affects the runs of ";
+        for (std::size_t k = 0; k < it->second.size(); ++k) {
+            if (k > 0)
+                f.detail += ", ";
+            f.detail += it->second[k];
+        }
+    }
 }
 
 bool cancelled(const ConversionRequest& request) {
@@ -156,7 +205,7 @@ ConversionResult convert(const LoadedListing& loaded, const ConversionPlan& plan
                 [](const JalrLine&) { return true; }, false);
             result.relay = blocks.relay;
             if (result.relay)
-                applyRelay(*result.relay, result.findings);
+                applyRelay(*result.relay, plan, loaded.image, result.findings);
         }
         result.outcome = ConversionResult::Outcome::CheckedOnly;
         return result;
@@ -183,7 +232,7 @@ ConversionResult convert(const LoadedListing& loaded, const ConversionPlan& plan
     }
     result.findings = checkRun.findings();
     if (result.relay)
-        applyRelay(*result.relay, result.findings);
+        applyRelay(*result.relay, plan, loaded.image, result.findings);
     if (request.strict && !result.findings.empty()) {
         result.outcome = ConversionResult::Outcome::Refused;
         return result;

@@ -14,7 +14,7 @@
 namespace travonix::relay {
 namespace {
 
-constexpr std::uint32_t kV0 = 2, kV1 = 3, kA0 = 4, kA1 = 5;
+constexpr std::uint32_t kV0 = 2, kV1 = 3, kA0 = 4, kA1 = 5, kT0 = 8;
 constexpr std::uint32_t kBase = 0x9D000000;
 
 // A few more encodings the cases need.
@@ -23,6 +23,9 @@ constexpr std::uint32_t lbu(std::uint32_t rt, std::int32_t offset, std::uint32_t
 }
 constexpr std::uint32_t beqz(std::uint32_t rs, std::int32_t offset) {
     return itype(0x04, rs, 0, static_cast<std::uint32_t>(offset));
+}
+constexpr std::uint32_t mul(std::uint32_t rd, std::uint32_t rs, std::uint32_t rt) {
+    return (0x1Cu << 26) | (rs << 21) | (rt << 16) | (rd << 11) | 0x02;
 }
 constexpr std::uint32_t jrRa() {
     return (kRa << 21) | 0x08;
@@ -81,6 +84,14 @@ const std::vector<PairCase>& pairCases() {
         {"a second lui of the register takes over",
          {lui(kV0, 0x9D00), lui(kV0, 0x9D01), addiu(kV1, kV0, 4)},
          {{0, {}}, {1, {0x9D010004}}}},
+        {"a lui copied into a branch's delay slot shares the use of the one it copies",
+         {beqz(kA0, 3), lui(kV0, 0x9D00), addiu(kV0, kZero, 5), lui(kV0, 0x9D00),
+          lbu(kV1, 0x18, kV0), jrRa(), kNop},
+         {{1, {0x9D000018}, true}, {3, {0x9D000018}}}},
+        {"a branch's target sees the register as the branch left it, not as the words before "
+         "the target did",
+         {lui(kV0, 0x9D00), beqz(kA0, 2), kNop, lui(kV0, 0x9D01), lbu(kV1, 4, kV0), jrRa(), kNop},
+         {{0, {0x9D000004}}, {3, {0x9D010004}}}},
     };
     return cases;
 }
@@ -108,6 +119,56 @@ TEST(AddressPairs, FollowTheHiLoRules) {
     }
 }
 
+// luis that reach one use together are one group: re-laid together or not at
+// all.
+TEST(AddressPairs, LuisSharingAUseAreOneGroup) {
+    const std::vector<AddressPair> pairs = findAddressPairs(
+        codeImage({beqz(kA0, 3), lui(kV0, 0x9D00), addiu(kV0, kZero, 5), lui(kV0, 0x9D00),
+                   lbu(kV1, 0x18, kV0), lui(kA1, 0x9D00), lbu(kV1, 0x1C, kA1), jrRa(), kNop}));
+    ASSERT_EQ(pairs.size(), 3U);
+    EXPECT_EQ(pairs[0].group, pairs[1].group);
+    EXPECT_NE(pairs[2].group, pairs[0].group);
+}
+
+// What becomes of the value an addiu completes decides whether it is taken
+// for an address.
+TEST(AddressPairs, AWholeValueIsAnAddressOnlyWhereItIsUsedAsOne) {
+    struct FateCase {
+        std::string what;
+        std::vector<std::uint32_t> words;
+        LowUse::Fate fate;
+    };
+    const std::vector<FateCase> cases = {
+        {"loaded through",
+         {lui(kV0, 0x9D00), addiu(kV0, kV0, 8), lbu(kV0, 0, kV0), jrRa(), kNop},
+         LowUse::Fate::UsedAsAddress},
+        {"an index added, then loaded through",
+         {lui(kV0, 0x9D00), addiu(kV0, kV0, 8), addu(kV0, kV0, kA1), lbu(kV0, 0, kV0), jrRa(),
+          kNop},
+         LowUse::Fate::UsedAsAddress},
+        {"added to an argument and returned: an element's address or a number",
+         {lui(kV0, 0x9D00), addiu(kV0, kV0, 8), jrRa(), addu(kV0, kA0, kV0)},
+         LowUse::Fate::Escapes},
+        {"only multiplied: a number",
+         {lui(kV0, 0x9D00), addiu(kV0, kV0, 8), mul(kV0, kV0, kA0), jrRa(), kNop},
+         LowUse::Fate::NeverUsed},
+        {"returned as it is",
+         {lui(kV0, 0x9D00), jrRa(), addiu(kV0, kV0, 8)},
+         LowUse::Fate::Escapes},
+        {"stored",
+         {lui(kV0, 0x9D00), addiu(kV0, kV0, 8), sw(kV0, 0, kA0), jrRa(), kNop},
+         LowUse::Fate::Escapes},
+    };
+    for (const FateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<AddressPair> pairs = findAddressPairs(codeImage(c.words));
+        ASSERT_EQ(pairs.size(), 1U);
+        ASSERT_EQ(pairs[0].uses.size(), 1U);
+        EXPECT_EQ(pairs[0].uses[0].kind, LowUse::Kind::Complete);
+        EXPECT_EQ(pairs[0].uses[0].fate, c.fate);
+    }
+}
+
 TEST(AddressPairs, DataRoutinesAreNotRead) {
     BlockImage image = codeImage({lui(kV0, 0x9D00), addiu(kV1, kV0, 4)});
     image.routines = {{0, false, kBase}};
@@ -127,17 +188,17 @@ TEST(Relayer, LeavesWhatItCannotFollowAndSaysWhy) {
     // The block: the code words, then one data word at kBase + 4 * code.size().
     const std::vector<LeftCase> cases = {
         {"a lui in the delay slot of a branch that reads its register",
-         {beqz(kV0, 3), lui(kV0, 0x9D00), addiu(kV1, kV0, 0x14), jrRa(), kNop},
+         {beqz(kT0, 3), lui(kT0, 0x9D00), lbu(kV1, 0x14, kT0), jrRa(), kNop},
          0,
          kBase + 4,
          "delay slot"},
         {"a register serving code and data",
-         {lui(kV0, 0x9D00), addiu(kV1, kV0, 0), addiu(kA0, kV0, 0x14), jrRa(), kNop},
+         {lui(kT0, 0x9D00), lw(kV1, 0, kT0), lbu(kA0, 0x14, kT0), jrRa(), kNop},
          0,
          kBase,
          "both code and data"},
         {"a register serving inside and outside the block",
-         {lui(kV0, 0x9D00), addiu(kV1, kV0, 0x14), addiu(kA0, kV0, 0x400), jrRa(), kNop},
+         {lui(kT0, 0x9D00), lbu(kV1, 0x14, kT0), lbu(kA0, 0x400, kT0), jrRa(), kNop},
          0,
          kBase,
          "inside and outside"},
@@ -158,7 +219,8 @@ TEST(Relayer, LeavesWhatItCannotFollowAndSaysWhy) {
         bool found = false;
         for (const LeftAsIs& left : out.left)
             found = found || (left.address == c.leftAddress &&
-                              left.reason.find(c.reasonPart) != std::string::npos);
+                              std::string(leftReasonText(left.reason)).find(c.reasonPart) !=
+                                  std::string::npos);
         EXPECT_TRUE(found);
         EXPECT_EQ(std::count(out.fixed.begin(), out.fixed.end(), c.leftAddress), 0);
     }
@@ -186,7 +248,8 @@ TEST(Relayer, MakesADataAddressFromItsOwnAddressAndRelaysBranches) {
     EXPECT_EQ(out.words[7], addu(kV0, kV0, kRa));
     EXPECT_EQ(out.words[10], lbu(kV0, 0x18, kV0));
     EXPECT_EQ(out.routineStarts, (std::vector<std::size_t>{0, 13}));
-    EXPECT_EQ(out.fixed, (std::vector<std::uint32_t>{kBase + 8, kBase + 12}));
+    // The lui, its use and the branch that still lands where it did.
+    EXPECT_EQ(out.fixed, (std::vector<std::uint32_t>{kBase, kBase + 8, kBase + 12}));
 }
 
 // A lui in the delay slot of a branch that does not read its register: the
@@ -206,6 +269,113 @@ TEST(Relayer, MovesALuiOutOfADelaySlot) {
     EXPECT_EQ(out.words[9], kNop);
     EXPECT_EQ(out.words[11], lbu(kV0, 0x18, kV0));
     EXPECT_TRUE(out.left.empty());
+}
+
+// A lui that gcc copied into a branch's delay slot reaches the same use as
+// the lui it copies: both are re-laid, or neither and the use keeps its
+// finding. Taken alone, the copy seems to lead nowhere.
+TEST(Relayer, ReLaysALuiCopiedIntoADelaySlotWithTheOneItCopies) {
+    BlockImage image = codeImage({beqz(kA0, 3), lui(kV0, 0x9D00), addiu(kV0, kZero, 5),
+                                  lui(kV0, 0x9D00), lbu(kV0, 0x1C, kV0), jrRa(), kNop});
+    image.routines.push_back({7, false, kBase + 28});
+    image.words.push_back(0x04030201);
+    const RelayOutcome out = relayBlock(image);
+    ASSERT_TRUE(out.relaid) << out.refusal;
+    EXPECT_TRUE(out.left.empty());
+    for (std::uint32_t a : {kBase + 4, kBase + 12, kBase + 16})
+        EXPECT_EQ(std::count(out.fixed.begin(), out.fixed.end(), a), 1) << std::hex << a;
+    // Both luis became sequences: the copy's before the branch.
+    EXPECT_EQ(out.words[0], addiu(kSp, kSp, -8));
+    EXPECT_EQ(out.words[8], beqz(kA0, 10));
+}
+
+// An address one past a routine's end where another row of the listing
+// starts is that row's address: with the row not in the block, it is left
+// for the check, not moved to whatever follows the routine in the block.
+TEST(Relayer, TakesAnAddressWhereARowStartsForThatRow) {
+    // Routine A at kBase (2 words) builds the address kBase + 8, where the
+    // unselected row B starts; the block goes on with C, linked elsewhere.
+    BlockImage image;
+    image.words = {jrRa(), kNop, lui(kV0, 0x9D00), lbu(kV0, 8, kV0), jrRa(), kNop};
+    image.routines = {{0, true, kBase}, {2, true, kBase + 0x100}};
+    image.rowStarts = {kBase, kBase + 8, kBase + 0x100};
+    const RelayOutcome out = relayBlock(image);
+    ASSERT_TRUE(out.relaid) << out.refusal;
+    EXPECT_EQ(out.words, image.words); // nothing moved
+    EXPECT_TRUE(out.fixed.empty());
+    // Without a row there, the address is A's end, a table's end pointer.
+    image.rowStarts.clear();
+    EXPECT_FALSE(relayBlock(image).fixed.empty());
+}
+
+// A value that merely equals an address of the block is not moved: a number
+// built with lui/addiu and returned, a number built with lui/ori, a table of
+// plain words. A table the code only jumps through is moved.
+TEST(Relayer, LeavesNumbersThatEqualAddresses) {
+    struct NumberCase {
+        std::string what;
+        std::vector<std::uint32_t> code; // then one data word, at kBase + 4 * code.size()
+        std::uint32_t dataWord;
+        LeftReason reason;
+        std::uint32_t leftAt; // offset from kBase
+    };
+    const std::vector<NumberCase> cases = {
+        {"lui/addiu added to an argument and returned",
+         {lui(kV0, 0x9D00), addiu(kV0, kV0, 8), jrRa(), addu(kV0, kA0, kV0)},
+         0,
+         LeftReason::AddressEscapes,
+         0},
+        {"lui/addiu multiplied",
+         {lui(kV0, 0x9D00), addiu(kV0, kV0, 8), mul(kV0, kV0, kA0), jrRa(), kNop},
+         0,
+         LeftReason::NeverUsedAsAddress,
+         0},
+        {"lui/ori",
+         {lui(kV0, 0x9D00), ori(kV0, kV0, 8), jrRa(), kNop},
+         0,
+         LeftReason::BuildsANumber,
+         0},
+        {"a table word returned as a number",
+         {lui(kV0, 0x9D00), lw(kV0, 0x10, kV0), jrRa(), kNop},
+         kBase + 8,
+         LeftReason::WordNotKnownAsAddress,
+         0x10},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BlockImage image = codeImage(c.code);
+        image.routines.push_back(
+            {c.code.size(), false, kBase + 4 * static_cast<std::uint32_t>(c.code.size())});
+        image.words.push_back(c.dataWord);
+        const RelayOutcome out = relayBlock(image);
+        ASSERT_TRUE(out.relaid) << out.refusal;
+        // The numbers are as they were (a lui with memory uses becomes a sequence).
+        EXPECT_EQ(out.words.back(), c.dataWord);
+        if (c.reason != LeftReason::WordNotKnownAsAddress) {
+            EXPECT_EQ(std::vector<std::uint32_t>(out.words.begin(), out.words.begin() + 2),
+                      std::vector<std::uint32_t>(c.code.begin(), c.code.begin() + 2));
+        }
+        bool found = false;
+        for (const LeftAsIs& left : out.left)
+            found = found || (left.address == kBase + c.leftAt && left.reason == c.reason);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(std::count(out.fixed.begin(), out.fixed.end(), kBase + c.leftAt), 0);
+    }
+}
+
+TEST(Relayer, MovesAJumpTableTheCodeOnlyJumpsThrough) {
+    const std::uint32_t jrV0 = (kV0 << 21) | 0x08;
+    BlockImage image = codeImage({lui(kV0, 0x9D00), lw(kV0, 0x18, kV0), jrV0, kNop, jrRa(), kNop});
+    image.routines.push_back({6, false, kBase + 24});
+    image.words.push_back(kBase + 16); // the second jr ra
+    const RelayOutcome out = relayBlock(image);
+    ASSERT_TRUE(out.relaid) << out.refusal;
+    for (const LeftAsIs& left : out.left)
+        ADD_FAILURE() << std::hex << left.address << ": " << leftReasonText(left.reason);
+    // The table word follows the second jr ra to its new place.
+    EXPECT_EQ(out.words.back(), kBase + 4 * static_cast<std::uint32_t>(out.words.size() - 3));
+    EXPECT_EQ(std::count(out.fixed.begin(), out.fixed.end(), kBase + 24), 1);
+    EXPECT_EQ(std::count(out.fixed.begin(), out.fixed.end(), kBase + 8), 1); // the jr
 }
 
 // A routine left out of the selection leaves a gap in the link addresses: a

@@ -9,10 +9,13 @@
 #include "execution/CFunctionBlock.h"
 #include "execution/CallOutcome.h"
 #include "execution/Corpus.h"
+#include "pipeline/Pipeline.h"
+#include "support/FakeEnvironment.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -106,7 +109,8 @@ TEST_P(RelayFixture, EveryRoutineRunsRelaidEqualToTheLinkedProgram) {
     ASSERT_TRUE(output.relay->relaid) << output.relay->refusal;
     EXPECT_GT(output.relay->wordsAfter, output.relay->wordsBefore);
     for (const relay::LeftAsIs& left : output.relay->left)
-        ADD_FAILURE() << "left at " << std::hex << left.address << ": " << left.reason;
+        ADD_FAILURE() << "left at " << std::hex << left.address << ": "
+                      << relay::leftReasonText(left.reason);
     // The window shows the words the file holds, not the words before re-laying.
     ASSERT_EQ(output.files.size(), 1U);
     const std::vector<CFunctionBlock> written = parseCFunctionBlocks(output.files.begin()->second);
@@ -154,6 +158,120 @@ TEST(RelaidCorpus, RunsEqualToTheLinkedPrograms) {
             expectRunsEqual(output, image, function.name, function.calls);
         }
     }
+}
+
+// A merged, re-laid run through the pipeline as both drivers make it, the
+// check included, of the routines named (all of them when none is).
+struct CheckedRun {
+    GeneratedBas output;
+    std::vector<check::Finding> findings;
+};
+
+CheckedRun relaidWithCheck(const std::string& disPath, const std::vector<std::string>& selection) {
+    const LoadedListing loaded = loadListing(test::readWholeFile(disPath), {true, true, false});
+    std::vector<FunctionEntry> functions = loaded.functions;
+    if (!selection.empty())
+        for (FunctionEntry& f : functions)
+            f.selected = std::find(selection.begin(), selection.end(), f.name) != selection.end();
+    ConversionRequest request;
+    request.settings.mode = OutputMode::Merged;
+    request.settings.mergedName = kMergedName;
+    request.settings.outputFolder = "C:\\out";
+    request.settings.includeMain = true;
+    request.settings.positionIndependent = true;
+    request.separator = "\\";
+    test::FakeEnvironment env;
+    const ConversionPlan plan = planRun(loaded, functions, request.settings);
+    EXPECT_EQ(plan.status, ConversionPlan::Status::Ready);
+    const ConversionResult result = convert(
+        loaded, plan, request, [](const JalrLine&) { return true; }, env);
+    CheckedRun run;
+    run.output.relay = result.relay;
+    run.findings = result.findings;
+    for (const auto& [path, text] : env.files)
+        if (path.ends_with(std::string(kMergedName) + ".bas"))
+            run.output.files[kMergedName] = text;
+    return run;
+}
+
+// Whether a finding tells the user that `routine` may not run as linked.
+bool named(const std::vector<check::Finding>& findings, const std::string& routine) {
+    return std::any_of(findings.begin(), findings.end(), [&routine](const check::Finding& f) {
+        return f.function == routine ||
+               std::find(f.affectedRoutines.begin(), f.affectedRoutines.end(), routine) !=
+                   f.affectedRoutines.end();
+    });
+}
+
+// Never a silent wrong block: each call runs as the linked program does at
+// every load address, or a finding names the routine.
+struct SilentCase {
+    std::string what;
+    std::string dis; // under execution/relay
+    std::vector<std::string> selection;
+    std::string routine;
+    std::vector<CorpusCall> calls;
+};
+
+class NeverSilent : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(NeverSilent, RunsAsLinkedOrAFindingNamesTheRoutine) {
+    const SilentCase& c = GetParam();
+    const CheckedRun run = relaidWithCheck(relayPath(c.dis + ".dis"), c.selection);
+    ASSERT_TRUE(run.output.relay.has_value());
+    ASSERT_TRUE(run.output.relay->relaid) << run.output.relay->refusal;
+    const ElfImage& image = linkedProgram(relayPath(c.dis + ".elf"));
+    bool allEqual = true;
+    for (std::uint32_t address : kRelaidLoadAddresses) {
+        const BlockLayout layout = relaidLayout(run.output, c.routine, address);
+        MipsMachine machine;
+        for (const PlacedWords& piece : layout.pieces)
+            machine.map(piece.address, 4 * static_cast<std::uint32_t>(piece.words.size()));
+        layout.loadInto(machine);
+        for (const CorpusCall& call : c.calls)
+            allEqual =
+                allEqual &&
+                runCall(machine, layout.entry, call).matches(referenceCall(image, c.routine, call));
+    }
+    EXPECT_TRUE(allEqual || named(run.findings, c.routine))
+        << c.routine << " runs differently from the linked program and no finding names it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NeverSilent,
+                         ::testing::Values(
+                             // The jump table starts where the last routine of the code ends: with
+                             // the table not selected, its address is not that routine's end.
+                             SilentCase{"a switch without its jump table",
+                                        "relay-O2",
+                                        {"classify", "after_big_at"},
+                                        "classify",
+                                        {{{0, 12, 5}}, {{4, 12, 5}}, {{9, 12, 5}}}},
+                             // Numbers that merely equal addresses of the block stay numbers.
+                             SilentCase{"a constant that equals a routine's address",
+                                        "numbers-O2",
+                                        {},
+                                        "add_magic",
+                                        {{{0}}, {{5}}}},
+                             SilentCase{"a table of words that equal addresses",
+                                        "numbers-O2",
+                                        {},
+                                        "word_at",
+                                        {{{0}}, {{1}}, {{2}}, {{3}}}}),
+                         [](const ::testing::TestParamInfo<SilentCase>& info) {
+                             std::string name;
+                             for (char ch : info.param.what)
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+// The numbers are not only reported: they are left as they are, so the
+// routines run as linked wherever the block is loaded.
+TEST(RelaidNumbers, RunEqualToTheLinkedProgram) {
+    const GeneratedBas& output = relaid(relayPath("numbers-O2.dis"));
+    ASSERT_TRUE(output.relay && output.relay->relaid);
+    const ElfImage& image = linkedProgram(relayPath("numbers-O2.elf"));
+    expectRunsEqual(output, image, "add_magic", {{{0}}, {{5}}, {{-7}}});
+    expectRunsEqual(output, image, "word_at", {{{0}}, {{1}}, {{2}}, {{3}}});
 }
 
 } // namespace

@@ -57,6 +57,8 @@ std::optional<std::size_t> BlockImage::locate(std::uint32_t address) const {
 }
 
 std::optional<std::size_t> BlockImage::endingAt(std::uint32_t address) const {
+    if (std::binary_search(rowStarts.begin(), rowStarts.end(), address))
+        return std::nullopt;
     // Ranges do not overlap, so their ends are sorted as their starts are.
     const auto it =
         std::lower_bound(ranges_.begin(), ranges_.end(), std::uint64_t{address},

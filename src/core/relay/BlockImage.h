@@ -21,6 +21,10 @@ struct BlockImage {
     std::vector<std::uint32_t> words;
     std::vector<Routine> routines; // in block order, the first at index 0
     std::size_t entry = 0;
+    // The link addresses where a row of the listing starts, selected or not,
+    // sorted: an address one past a routine's end that is also where another
+    // object starts is that object's, not the routine's end.
+    std::vector<std::uint32_t> rowStarts;
 
     // The link address the block's first word had: where the re-laid block
     // is taken to lie for its link-form addresses.
@@ -35,7 +39,8 @@ struct BlockImage {
     [[nodiscard]] bool index();
     // The word whose link address range holds `address`.
     [[nodiscard]] std::optional<std::size_t> locate(std::uint32_t address) const;
-    // The last word of the routine that `address` is one past the end of.
+    // The last word of the routine that `address` is one past the end of,
+    // unless another row of the listing starts there.
     [[nodiscard]] std::optional<std::size_t> endingAt(std::uint32_t address) const;
 
   private:

@@ -34,6 +34,17 @@ inline constexpr bool isLui(std::uint32_t word) {
     return opcodeOf(word) == kOpLui;
 }
 
+// A branch whose delay slot runs only when it is taken (beql, bnel, blezl,
+// bgtzl, bltzl, bgezl, bltzall, bgezall, bc1fl, bc1tl).
+inline constexpr bool isLikelyBranch(std::uint32_t word) {
+    const std::uint32_t op = opcodeOf(word);
+    if (op >= 0x14 && op <= 0x17)
+        return true;
+    if (op == 0x01)
+        return rtOf(word) == 0x02 || rtOf(word) == 0x03 || rtOf(word) == 0x12 || rtOf(word) == 0x13;
+    return op == 0x11 && rsOf(word) == 0x08 && (rtOf(word) & 2) != 0;
+}
+
 // A load or a store through a base register and a 16-bit signed offset
 // (integer, floating point, linked): the offset may be a %lo.
 enum class MemoryAccess : std::uint8_t { None, Load, Store };

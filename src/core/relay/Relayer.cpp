@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace travonix::relay {
@@ -86,7 +87,7 @@ class Relayer {
             return refuse("the block is empty or does not start with a routine");
         if (!image_.index())
             return refuse("two of its routines claim the same link addresses");
-        pairs_ = findAddressPairs(image_);
+        flow_ = analyseBlock(image_);
         findBranchTargets();
         choosePairs();
         chooseJumps();
@@ -94,6 +95,8 @@ class Relayer {
         if (!layout)
             return refuse("its address pairs reach places that keep moving as instructions are "
                           "added");
+        chooseTables();
+        proveJumps();
         return emit(*layout);
     }
 
@@ -104,9 +107,7 @@ class Relayer {
         return out;
     }
 
-    void leave(std::size_t index, std::string reason) {
-        left_.push_back({address(index), std::move(reason)});
-    }
+    void leave(std::size_t index, LeftReason reason) { left_.push_back({address(index), reason}); }
     [[nodiscard]] std::uint32_t address(std::size_t index) const { return image_.addressOf(index); }
     // Inside the block, its end included (the end of a table is an address a
     // loop compares with).
@@ -143,38 +144,90 @@ class Relayer {
         }
     }
 
+    // Why one pair cannot be re-laid, judged alone.
+    [[nodiscard]] std::optional<LeftReason> pairDoubt(const AddressPair& pair) const {
+        switch (pair.doubt) {
+        case PairDoubt::Constant:
+            return LeftReason::BuildsANumber;
+        case PairDoubt::ReadOtherwise:
+            return LeftReason::UpperHalfReadOtherwise;
+        case PairDoubt::Mixed:
+            return LeftReason::UseReachedOtherwise;
+        case PairDoubt::None:
+            break;
+        }
+        if (!std::all_of(pair.uses.begin(), pair.uses.end(),
+                         [&](const LowUse& u) { return reaches(u.target); }))
+            return LeftReason::ServesInsideAndOutside;
+        if (pair.inDelaySlot) {
+            if (pair.lui == 0 || !image_.isCode(pair.lui - 1) || isBranchTarget(pair.lui))
+                return LeftReason::SlotIsBranchedTo;
+            const std::uint32_t branch = image_.words[pair.lui - 1];
+            if (!slotMayGoBefore(branch, pair.reg))
+                return isLikelyBranch(branch) ? LeftReason::SlotRunOnlyWhenTaken
+                                              : LeftReason::SlotOfReadingBranch;
+        }
+        if (pair.reg == kSp || pair.reg == kRa)
+            return LeftReason::StackOrReturnRegister;
+        const bool code = isCodeAddress(pair.uses.front().target);
+        for (const LowUse& u : pair.uses)
+            if (isCodeAddress(u.target) != code || (code && u.target % 4 != 0))
+                return LeftReason::ServesCodeAndData;
+        for (const LowUse& u : pair.uses) {
+            if (u.kind == LowUse::Kind::Or)
+                return LeftReason::BuildsANumber;
+            if (u.kind == LowUse::Kind::Complete && u.fate == LowUse::Fate::Escapes)
+                return LeftReason::AddressEscapes;
+            if (u.kind == LowUse::Kind::Complete && u.fate == LowUse::Fate::NeverUsed)
+                return LeftReason::NeverUsedAsAddress;
+        }
+        return std::nullopt;
+    }
+
+    // luis that share a use are re-laid together or not at all: each is
+    // judged, and one that cannot be re-laid keeps the others as they are.
+    // A group none of whose uses reach the block builds no address of it:
+    // the check judges it as before.
     void choosePairs() {
-        for (const AddressPair& pair : pairs_) {
-            const std::size_t inside = static_cast<std::size_t>(
-                std::count_if(pair.uses.begin(), pair.uses.end(),
-                              [&](const LowUse& u) { return reaches(u.target); }));
-            if (inside == 0)
-                continue; // not an address of the block: the check judges it as before
-            if (inside != pair.uses.size()) {
-                leave(pair.lui, "its register serves addresses both inside and outside the block");
+        std::map<std::size_t, std::vector<std::size_t>> groups;
+        for (std::size_t p = 0; p < flow_.pairs.size(); ++p)
+            groups[flow_.pairs[p].group].push_back(p);
+        for (const auto& [group, members] : groups) {
+            bool inside = false;
+            for (std::size_t p : members)
+                for (const LowUse& u : flow_.pairs[p].uses)
+                    inside = inside || reaches(u.target);
+            if (!inside)
+                continue;
+            std::vector<std::optional<LeftReason>> why;
+            bool any = false;
+            for (std::size_t p : members) {
+                why.push_back(pairDoubt(flow_.pairs[p]));
+                any = any || why.back().has_value();
+            }
+            const bool code = isCodeAddress(flow_.pairs[members.front()].uses.empty()
+                                                ? 0
+                                                : flow_.pairs[members.front()].uses.front().target);
+            for (std::size_t k = 0; k < members.size(); ++k) {
+                const AddressPair& pair = flow_.pairs[members[k]];
+                if (!pair.uses.empty() && isCodeAddress(pair.uses.front().target) != code) {
+                    any = true;
+                    why[k] = LeftReason::ServesCodeAndData;
+                }
+            }
+            if (any) {
+                for (std::size_t k = 0; k < members.size(); ++k)
+                    leave(flow_.pairs[members[k]].lui,
+                          why[k].value_or(LeftReason::SharesUseWithLeftLui));
                 continue;
             }
-            const bool hoisted = pair.inDelaySlot;
-            if (hoisted && (pair.lui == 0 || !image_.isCode(pair.lui - 1) ||
-                            !slotMayGoBefore(image_.words[pair.lui - 1], pair.reg) ||
-                            isBranchTarget(pair.lui))) {
-                leave(pair.lui, "it sits in the delay slot of a branch that reads its register, "
-                                "runs the slot only when taken, or is itself branched to");
-                continue;
+            for (std::size_t p : members) {
+                const AddressPair& pair = flow_.pairs[p];
+                if (pair.uses.empty())
+                    continue; // its value goes nowhere: nothing to move
+                sites_[pair.lui] = {code ? SiteKind::CodePair : SiteKind::DataPair, &pair,
+                                    pair.inDelaySlot};
             }
-            if (pair.reg == kSp || pair.reg == kRa) {
-                leave(pair.lui, "it loads $sp or $ra, which the added instructions need");
-                continue;
-            }
-            const bool code = isCodeAddress(pair.uses.front().target);
-            bool same = true;
-            for (const LowUse& u : pair.uses)
-                same = same && isCodeAddress(u.target) == code && (!code || u.target % 4 == 0);
-            if (!same) {
-                leave(pair.lui, "its register serves addresses of both code and data");
-                continue;
-            }
-            sites_[pair.lui] = {code ? SiteKind::CodePair : SiteKind::DataPair, &pair, hoisted};
         }
     }
 
@@ -190,17 +243,16 @@ class Relayer {
             if (c == WordClass::RegisterJump && target == kRa)
                 continue; // a return
             if (target == kSp || target == kRa || target == kZero) {
-                leave(i, "it jumps through $sp, $ra or $zero, which the added instructions "
-                         "cannot move");
+                leave(i, LeftReason::JumpThroughFixedRegister);
                 continue;
             }
             if (i > 0 && image_.isCode(i - 1) &&
                 classOfWord(image_.words[i - 1]) != WordClass::Other) {
-                leave(i, "it sits in the delay slot of a branch or jump");
+                leave(i, LeftReason::JumpInDelaySlot);
                 continue;
             }
             if (target == kAt || (i + 1 < image_.words.size() && touchesAt(image_.words[i + 1]))) {
-                leave(i, "it or its delay slot uses $at, where the moved address is made");
+                leave(i, LeftReason::JumpNearAt);
                 continue;
             }
             if (sites_[i].kind != SiteKind::None)
@@ -225,9 +277,7 @@ class Relayer {
                 const std::uint32_t shift = shiftOf(layout, *site.pair);
                 for (const LowUse& u : site.pair->uses) {
                     if (moved(layout, u.target) - u.target != shift) {
-                        leave(i, "its uses reach places that the added instructions move by "
-                                 "different distances");
-                        sites_[i] = {};
+                        dropGroup(*site.pair);
                         dropped = true;
                         break;
                     }
@@ -237,6 +287,131 @@ class Relayer {
                 return layout;
         }
         return std::nullopt;
+    }
+
+    // A pair whose uses move apart is left, and with it every lui it shares a
+    // use with.
+    void dropGroup(const AddressPair& dropped) {
+        for (const AddressPair& pair : flow_.pairs) {
+            if (pair.group != dropped.group || !isPair(sites_[pair.lui]))
+                continue;
+            sites_[pair.lui] = {};
+            leave(pair.lui,
+                  &pair == &dropped ? LeftReason::UsesMoveApart : LeftReason::SharesUseWithLeftLui);
+        }
+    }
+
+    // A table of the block's data whose words are re-laid as code addresses:
+    // every word the block's code loads from it goes only into jr/jalr (at
+    // least one does), and its address goes nowhere the analysis does not
+    // follow. Anything else may hold numbers that merely equal an address.
+    // A row of the listing may hold several objects (gcc's local tables and
+    // strings share one): a table runs from an address its code reads at to
+    // the next address the code names in the row, or the row's end.
+    void chooseTables() {
+        std::vector<std::uint32_t> named;
+        for (const AddressPair& pair : flow_.pairs)
+            for (const LowUse& u : pair.uses)
+                named.push_back(u.target);
+        for (const DataRead& read : flow_.reads)
+            named.push_back(read.target);
+        named.insert(named.end(), flow_.escaped.begin(), flow_.escaped.end());
+        std::sort(named.begin(), named.end());
+        named.erase(std::unique(named.begin(), named.end()), named.end());
+        struct Table {
+            std::uint32_t start = 0, end = 0;
+            bool jumped = false, doubtful = false;
+        };
+        std::map<std::uint32_t, Table> tables;
+        for (const DataRead& read : flow_.reads) {
+            const std::optional<std::size_t> at = image_.locate(read.target);
+            if (!at || image_.isCode(*at))
+                continue;
+            const std::size_t r = image_.routineAt(*at);
+            const std::uint32_t rowEnd =
+                image_.addressOf(image_.routineEnd(image_.routines[r].first) - 1) + 4;
+            const auto next = std::upper_bound(named.begin(), named.end(), read.target);
+            Table& table = tables[read.target];
+            table.start = read.target;
+            table.end = next != named.end() && *next < rowEnd ? *next : rowEnd;
+            table.jumped = table.jumped || read.jumpedTo;
+            table.doubtful = table.doubtful || !read.onlyJumpedTo;
+        }
+        for (const auto& [start, table] : tables) {
+            const bool escapes =
+                std::binary_search(flow_.escaped.begin(), flow_.escaped.end(), start);
+            if (table.jumped && !table.doubtful && !escapes)
+                codeTables_.emplace_back(table.start, table.end);
+        }
+    }
+
+    [[nodiscard]] bool inCodeTable(std::uint32_t address) const {
+        const auto after =
+            std::upper_bound(codeTables_.begin(), codeTables_.end(), address,
+                             [](std::uint32_t a, const std::pair<std::uint32_t, std::uint32_t>& t) {
+                                 return a < t.first;
+                             });
+        return after != codeTables_.begin() && address < (after - 1)->second;
+    }
+
+    // Whether a value that reaches a jump is an address of the block's code
+    // in the form the re-laid block keeps: a pair re-laid as code, a word of
+    // a table re-laid as code addresses.
+    [[nodiscard]] bool isRelaidCode(const JumpSource& source) const {
+        if (source.kind == JumpSource::Kind::Built)
+            return sites_[flow_.pairs[source.pair].lui].kind == SiteKind::CodePair &&
+                   isCodeAddress(source.target);
+        if (source.kind == JumpSource::Kind::Loaded)
+            return inCodeTable(source.target);
+        return false;
+    }
+
+    // An argument holds such an address when the routine is called only from
+    // the block (its address is never taken) and every call passes one.
+    [[nodiscard]] bool argumentIsRelaidCode(std::size_t routine, std::uint32_t reg) const {
+        if (taken_[routine])
+            return false;
+        bool called = false;
+        for (const RoutineCall& call : flow_.calls) {
+            if (call.callee != routine)
+                continue;
+            called = true;
+            for (const JumpSource& s : call.arguments[reg - 4])
+                if (!isRelaidCode(s))
+                    return false;
+        }
+        return called;
+    }
+
+    // Every jump through a register gets the displacement; it is counted as
+    // made to work only where every value that reaches it is proven to be an
+    // address of the block's code.
+    void proveJumps() {
+        taken_.assign(image_.routines.size(), false);
+        const auto take = [this](std::uint32_t target) {
+            if (const std::optional<std::size_t> at = image_.locate(target))
+                if (image_.routines[image_.routineAt(*at)].first == *at)
+                    taken_[image_.routineAt(*at)] = true;
+        };
+        for (const AddressPair& pair : flow_.pairs)
+            for (const LowUse& u : pair.uses)
+                take(u.target);
+        for (std::size_t i = 0; i < image_.words.size(); ++i)
+            if (!image_.isCode(i))
+                take(image_.words[i]);
+        for (const RegisterJump& jump : flow_.jumps) {
+            if (sites_[jump.index].kind != SiteKind::Jump)
+                continue;
+            bool proven = !jump.sources.empty();
+            for (const JumpSource& s : jump.sources)
+                proven = proven && (isRelaidCode(s) || (s.kind == JumpSource::Kind::Argument &&
+                                                        argumentIsRelaidCode(jump.routine, s.reg)));
+            if (proven)
+                provenJumps_.push_back(jump.index);
+            else
+                leave(jump.index, LeftReason::JumpSourceUnknown);
+        }
+        std::sort(provenJumps_.begin(), provenJumps_.end());
     }
 
     [[nodiscard]] std::uint32_t shiftOf(const Layout& layout, const AddressPair& pair) const {
@@ -251,7 +426,8 @@ class Relayer {
             const Site& site = sites_[i];
             if (site.kind == SiteKind::Jump) {
                 emitDisplacement(out.words, rsOf(word));
-                fixed_.push_back(address(i));
+                if (std::binary_search(provenJumps_.begin(), provenJumps_.end(), i))
+                    fixed_.push_back(address(i));
             }
             if (i + 1 < sites_.size() && sites_[i + 1].hoisted)
                 emitPair(layout, sites_[i + 1], out.words);
@@ -284,6 +460,8 @@ class Relayer {
                     return refuse("a branch at " + hex(address(i)) +
                                   " would no longer reach its target once instructions are added");
                 out.words.push_back(withBranchOffset(word, static_cast<std::int32_t>(offset)));
+                if (image_.locate(target))
+                    fixed_.push_back(address(i)); // it lands where it did as linked
                 continue;
             }
             out.words.push_back(word);
@@ -295,7 +473,7 @@ class Relayer {
         std::vector<std::uint32_t> kept;
         for (const LeftAsIs& l : left_)
             kept.push_back(l.address);
-        for (const AddressPair& pair : pairs_)
+        for (const AddressPair& pair : flow_.pairs)
             if (sites_[pair.lui].kind == SiteKind::None)
                 for (const LowUse& u : pair.uses)
                     kept.push_back(address(u.index));
@@ -307,6 +485,7 @@ class Relayer {
             return std::binary_search(kept.begin(), kept.end(), a);
         });
         out.left = std::move(left_);
+        out.reachedDirectlyFrom = reachedFrom();
         out.relaid = true;
         return out;
     }
@@ -344,17 +523,62 @@ class Relayer {
                       addu(kAt, kAt, kRa), lw(kRa, 4, kSp), addiu(kSp, kSp, 8)});
     }
 
+    // A word of the block's data is moved only where it is proven to be a
+    // code address (in a table the code only jumps through): a number that
+    // merely equals an address stays as it is, and so does an address of
+    // data, which nothing could move at run time.
     std::uint32_t relaidDataWord(const Layout& layout, std::size_t i) {
         const std::uint32_t word = image_.words[i];
         if (!reaches(word))
             return word;
         if (isCodeAddress(word) && word % 4 == 0) {
-            fixed_.push_back(address(i));
-        } else {
-            leave(i, "it holds the address of data in the block, which is loaded as it is and "
-                     "cannot follow the block");
+            if (inCodeTable(address(i))) {
+                fixed_.push_back(address(i));
+                return moved(layout, word);
+            }
+            leave(i, LeftReason::WordNotKnownAsAddress);
+            return word;
         }
-        return moved(layout, word);
+        leave(i, LeftReason::DataAddressWord);
+        return word;
+    }
+
+    // Which routines run into which: calls, branches and jumps by their
+    // targets, addresses built or held, and a routine's last word running on
+    // into the next.
+    std::vector<std::vector<std::size_t>> reachedFrom() const {
+        std::vector<std::vector<std::size_t>> from(image_.routines.size());
+        const auto link = [&](std::size_t a, std::uint32_t target) {
+            const std::optional<std::size_t> at = image_.locate(target);
+            if (!at)
+                return;
+            const std::size_t b = image_.routineAt(*at);
+            if (b != a)
+                from[b].push_back(a);
+        };
+        for (std::size_t i = 0; i < image_.words.size(); ++i) {
+            const std::size_t r = image_.routineAt(i);
+            if (!image_.isCode(i)) {
+                link(r, image_.words[i]);
+                continue;
+            }
+            if (const std::optional<std::uint32_t> target =
+                    fixedTarget(address(i), image_.words[i]))
+                link(r, *target);
+        }
+        for (const AddressPair& pair : flow_.pairs)
+            for (const LowUse& u : pair.uses)
+                link(image_.routineAt(pair.lui), u.target);
+        for (std::size_t r = 0; r < image_.routines.size(); ++r) {
+            const std::size_t end = image_.routineEnd(image_.routines[r].first);
+            if (image_.routines[r].code && end > image_.routines[r].first)
+                link(r, image_.addressOf(end - 1) + 4);
+        }
+        for (std::vector<std::size_t>& list : from) {
+            std::sort(list.begin(), list.end());
+            list.erase(std::unique(list.begin(), list.end()), list.end());
+        }
+        return from;
     }
 
     void markFixed(const AddressPair& pair) {
@@ -373,7 +597,10 @@ class Relayer {
 
     BlockImage image_;
     std::vector<Site> sites_;
-    std::vector<AddressPair> pairs_;
+    BlockFlow flow_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> codeTables_; // [start, end), sorted
+    std::vector<bool> taken_;
+    std::vector<std::size_t> provenJumps_;
     std::vector<std::uint32_t> fixed_;
     std::vector<LeftAsIs> left_;
     std::vector<bool> targeted_;
@@ -383,6 +610,81 @@ class Relayer {
 
 RelayOutcome relayBlock(const BlockImage& image) {
     return Relayer(image).run();
+}
+
+std::vector<std::size_t> routinesReaching(const std::vector<std::vector<std::size_t>>& from,
+                                          std::size_t routine) {
+    std::vector<bool> seen(from.size(), false);
+    std::vector<std::size_t> found;
+    std::vector<std::size_t> work{routine};
+    if (routine < seen.size())
+        seen[routine] = true;
+    while (!work.empty()) {
+        const std::size_t r = work.back();
+        work.pop_back();
+        if (r >= from.size())
+            continue;
+        for (std::size_t a : from[r]) {
+            if (seen[a])
+                continue;
+            seen[a] = true;
+            found.push_back(a);
+            work.push_back(a);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string_view leftReasonText(LeftReason reason) {
+    switch (reason) {
+    case LeftReason::ServesInsideAndOutside:
+        return "its register serves addresses both inside and outside the block";
+    case LeftReason::ServesCodeAndData:
+        return "its register serves addresses of both code and data";
+    case LeftReason::SlotOfReadingBranch:
+        return "it sits in the delay slot of a branch that reads its register (a switch's "
+               "bounds test does), so the added instructions can go neither before nor in it";
+    case LeftReason::SlotRunOnlyWhenTaken:
+        return "it sits in the delay slot of a branch that runs the slot only when taken";
+    case LeftReason::SlotIsBranchedTo:
+        return "it sits in a delay slot that a branch also lands on";
+    case LeftReason::StackOrReturnRegister:
+        return "it loads $sp or $ra, which the added instructions need";
+    case LeftReason::BuildsANumber:
+        return "it is completed with ori, as whole numbers are built, so it is taken for a "
+               "number that merely equals an address";
+    case LeftReason::UpperHalfReadOtherwise:
+        return "its upper half is also used other than as part of an address";
+    case LeftReason::UseReachedOtherwise:
+        return "one of its uses is also reached by a value that no lui gave";
+    case LeftReason::SharesUseWithLeftLui:
+        return "it shares a use with another lui that is left as it is";
+    case LeftReason::NeverUsedAsAddress:
+        return "the value it builds is never seen to be used as an address (loaded or stored "
+               "through, or jumped to), so it may be a number that merely equals one";
+    case LeftReason::AddressEscapes:
+        return "the value it builds is stored, returned or passed on where it cannot be "
+               "followed, so it cannot be told whether it is used as an address";
+    case LeftReason::UsesMoveApart:
+        return "its uses reach places that the added instructions move by different distances";
+    case LeftReason::JumpThroughFixedRegister:
+        return "it jumps through $sp, $ra or $zero, which the added instructions cannot move";
+    case LeftReason::JumpInDelaySlot:
+        return "it sits in the delay slot of a branch or jump";
+    case LeftReason::JumpNearAt:
+        return "it or its delay slot uses $at, where the moved address is made";
+    case LeftReason::JumpSourceUnknown:
+        return "the block's displacement is added to it, which is right only if the register "
+               "holds an address of the block's code, and that cannot be told here";
+    case LeftReason::DataAddressWord:
+        return "it holds the address of data in the block, which is loaded as it is and "
+               "cannot follow the block";
+    case LeftReason::WordNotKnownAsAddress:
+        return "it equals an address of the block's code, but nothing in the block is seen to "
+               "jump through its table, so it may be a number";
+    }
+    return "";
 }
 
 } // namespace travonix::relay

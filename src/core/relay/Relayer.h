@@ -5,14 +5,42 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace travonix::relay {
 
+// Why the re-laying leaves a word of the block as it is.
+enum class LeftReason : std::uint8_t {
+    ServesInsideAndOutside,   // a lui whose uses reach the block and beyond it
+    ServesCodeAndData,        // a lui whose uses reach both
+    SlotOfReadingBranch,      // a lui in the slot of a branch that reads its register
+    SlotRunOnlyWhenTaken,     // a lui in the slot of a likely branch
+    SlotIsBranchedTo,         // a lui in a delay slot that a branch lands on
+    StackOrReturnRegister,    // a lui of $sp or $ra
+    BuildsANumber,            // a lui completed with ori: a number, not an address
+    UpperHalfReadOtherwise,   // a lui whose upper half is used other than by %lo uses
+    UseReachedOtherwise,      // a %lo use also reached by a value no lui gave
+    SharesUseWithLeftLui,     // a lui that shares a use with one that is left
+    NeverUsedAsAddress,       // a whole value never used as an address: maybe a number
+    AddressEscapes,           // a whole value stored, returned or passed on
+    UsesMoveApart,            // a lui whose uses the added instructions move apart
+    JumpThroughFixedRegister, // a jump through $sp, $ra or $zero
+    JumpInDelaySlot,          // a jr/jalr in a delay slot
+    JumpNearAt,               // a jr/jalr that uses $at, or whose slot does
+    JumpSourceUnknown,        // a jr/jalr through a value not known to be the block's code
+    DataAddressWord,          // a data word holding an address of the block's data
+    WordNotKnownAsAddress,    // a data word equal to a code address, in a table not
+                              // seen to be jumped through
+};
+
+// The words the user reads for a reason.
+[[nodiscard]] std::string_view leftReasonText(LeftReason reason);
+
 // Something of the block that the re-laying leaves as it is, and why.
 struct LeftAsIs {
     std::uint32_t address = 0; // the word's link address
-    std::string reason;
+    LeftReason reason = LeftReason::JumpSourceUnknown;
 };
 
 // A merged block re-laid so that it finds its own address at run time.
@@ -39,8 +67,18 @@ struct RelayOutcome {
     // jr/jalr given the displacement, each code-address word of the data.
     std::vector<std::uint32_t> fixed;
     std::vector<LeftAsIs> left;
+    // For each routine of the image, the other routines whose words lead
+    // straight to it (calls, branches, addresses built or held, running on
+    // past their last word), by index.
+    std::vector<std::vector<std::size_t>> reachedDirectlyFrom;
 };
 
 [[nodiscard]] RelayOutcome relayBlock(const BlockImage& image);
+
+// The routines whose run can reach `routine` (not itself), sorted: whose run
+// a problem left in it affects.
+[[nodiscard]] std::vector<std::size_t>
+routinesReaching(const std::vector<std::vector<std::size_t>>& reachedDirectlyFrom,
+                 std::size_t routine);
 
 } // namespace travonix::relay

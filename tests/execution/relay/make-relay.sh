@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rebuilds the re-laying fixtures: relay.c linked with ../corpus/corpus.ld at
-# -O1, -O2 and -Os into relay-O1.elf ... and their listings relay-O1.dis ...
+# -O1, -O2 and -Os into relay-O1.elf ... and their listings relay-O1.dis ...,
+# and numbers.c at -O2 into numbers-O2.elf and numbers-O2.dis
 # (CR LF line ends, as the vendor's objdump on Windows writes them). The
 # output is deterministic: running the script again changes no file.
 #   tests/execution/relay/make-relay.sh
@@ -11,10 +12,14 @@ cc=mipsel-linux-gnu-gcc
 objdump=mipsel-linux-gnu-objdump
 cflags=(-march=mips32r2 -EL -fno-pic -mno-abicalls -G0 -ffreestanding -nostdlib
         -fno-asynchronous-unwind-tables -no-pie -Wl,--build-id=none -Wl,-z,max-page-size=16
-        -Wl,-e,byte_at -T ../corpus/corpus.ld)
+        -T ../corpus/corpus.ld)
 
 for level in O1 O2 Os; do
-    "$cc" "${cflags[@]}" "-$level" -o "relay-$level.elf" relay.c
+    "$cc" "${cflags[@]}" -Wl,-e,byte_at "-$level" -o "relay-$level.elf" relay.c
     "$objdump" -D -z "relay-$level.elf" | sed 's/$/\r/' > "relay-$level.dis"
     echo "made relay-$level.elf and relay-$level.dis"
 done
+
+"$cc" "${cflags[@]}" -Wl,-e,first -O2 -o numbers-O2.elf numbers.c
+"$objdump" -D -z numbers-O2.elf | sed 's/$/\r/' > numbers-O2.dis
+echo "made numbers-O2.elf and numbers-O2.dis"
