@@ -78,7 +78,11 @@ void applyRelay(const RelayReport& report, const ConversionPlan& plan,
     for (check::Finding& f : findings) {
         for (const relay::LeftAsIs& left : report.left)
             if (left.address == f.address) {
-                f.detail += " (--position-independent leaves it as it is: ";
+                // A jump the re-laying could not prove still got the
+                // displacement: it is not left as it was.
+                f.detail += left.reason == relay::LeftReason::JumpSourceUnknown
+                                ? " (--position-independent: "
+                                : " (--position-independent leaves it as it is: ";
                 f.detail += relay::leftReasonText(left.reason);
                 f.detail += ")";
                 break;

@@ -3,6 +3,7 @@
 
 #include "pipeline/Pipeline.h"
 #include "check/ConversionCheck.h"
+#include "check/FindingAdvice.h"
 #include "support/FakeEnvironment.h"
 #include "support/Fixtures.h"
 
@@ -307,6 +308,53 @@ TEST(Pipeline, ARunWithoutTheSourceViewWritesTheSameFiles) {
         EXPECT_EQ(unshown.files, shown.files);
         EXPECT_EQ(without.wordCount, withView.wordCount);
     }
+}
+
+// In a merged block re-laid to run anywhere, each finding left says what it
+// does to the block: which other routines' runs go through it, and which row
+// to select too where that is what the user can do.
+TEST(Pipeline, ReLaidFindingsNameWhatTheyAffectAndWhatToSelect) {
+    const LoadedListing loaded = loadListing(
+        readWholeFile(fixturePath("../execution/relay/relay-O2.dis")), {true, true, false});
+    std::vector<FunctionEntry> functions = loaded.functions;
+    for (FunctionEntry& f : functions)
+        f.selected = f.name == "use_callbacks" || f.name == "apply";
+    ConversionRequest request = requestFor(OutputMode::Merged);
+    request.settings.positionIndependent = true;
+    FakeEnvironment env;
+    const ConversionPlan plan = planRun(loaded, functions, request.settings);
+    ASSERT_EQ(plan.status, ConversionPlan::Status::Ready);
+    const ConversionResult result =
+        convert(loaded, plan, request, [](const JalrLine&) { return true; }, env);
+    ASSERT_TRUE(result.relay && result.relay->relaid) << result.relay->refusal;
+    bool callNamed = false, selectNamed = false;
+    for (const check::Finding& f : result.findings) {
+        SCOPED_TRACE(f.sentence());
+        if (f.kind == check::FindingKind::IndirectJump && f.function == "apply") {
+            // apply calls through what use_callbacks passes: addresses of
+            // routines the block leaves out, which re-laying cannot prove.
+            EXPECT_EQ(f.affectedRoutines, std::vector<std::string>{"use_callbacks"});
+            EXPECT_NE(f.detail.find("It affects the run of use_callbacks"), std::string::npos);
+            EXPECT_NE(f.detail.find("(--position-independent: the block's displacement is added"),
+                      std::string::npos);
+            callNamed = true;
+        }
+        if (f.kind == check::FindingKind::AbsoluteAddress && f.function == "use_callbacks" &&
+            f.detail.find("select twice too") != std::string::npos) {
+            EXPECT_EQ(f.advice, check::kSelectTooAdvice);
+            selectNamed = true;
+        }
+    }
+    EXPECT_TRUE(callNamed);
+    EXPECT_TRUE(selectNamed);
+    // With the routines selected too, nothing is left to say.
+    for (FunctionEntry& f : functions)
+        f.selected = f.selected || f.name == "twice" || f.name == "negate";
+    FakeEnvironment again;
+    const ConversionResult whole = convert(loaded, planRun(loaded, functions, request.settings),
+                                           request, [](const JalrLine&) { return true; }, again);
+    for (const check::Finding& f : whole.findings)
+        ADD_FAILURE() << f.sentence();
 }
 
 } // namespace

@@ -213,6 +213,10 @@ struct SilentCase {
     std::vector<CorpusCall> calls;
 };
 
+void PrintTo(const SilentCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class NeverSilent : public ::testing::TestWithParam<SilentCase> {};
 
 TEST_P(NeverSilent, RunsAsLinkedOrAFindingNamesTheRoutine) {
@@ -242,10 +246,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NeverSilent,
                              // The jump table starts where the last routine of the code ends: with
                              // the table not selected, its address is not that routine's end.
                              SilentCase{"a switch without its jump table",
-                                        "relay-O2",
-                                        {"classify", "after_big_at"},
+                                        "endrow-O2",
+                                        {"classify", "last_one"},
                                         "classify",
-                                        {{{0, 12, 5}}, {{4, 12, 5}}, {{9, 12, 5}}}},
+                                        {{{0, 12, 5}}, {{4, 12, 5}}, {{7, 12, 5}}, {{9, 12, 5}}}},
                              // Numbers that merely equal addresses of the block stay numbers.
                              SilentCase{"a constant that equals a routine's address",
                                         "numbers-O2",

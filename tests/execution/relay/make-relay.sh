@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rebuilds the re-laying fixtures: relay.c linked with ../corpus/corpus.ld at
 # -O1, -O2 and -Os into relay-O1.elf ... and their listings relay-O1.dis ...,
-# and numbers.c at -O2 into numbers-O2.elf and numbers-O2.dis
+# and the small cases that once ran wrong without a word (numbers.c,
+# endrow.c) at -O2 into numbers-O2.elf, endrow-O2.elf and their listings
 # (CR LF line ends, as the vendor's objdump on Windows writes them). The
 # output is deterministic: running the script again changes no file.
 #   tests/execution/relay/make-relay.sh
@@ -20,6 +21,8 @@ for level in O1 O2 Os; do
     echo "made relay-$level.elf and relay-$level.dis"
 done
 
-"$cc" "${cflags[@]}" -Wl,-e,first -O2 -o numbers-O2.elf numbers.c
-"$objdump" -D -z numbers-O2.elf | sed 's/$/\r/' > numbers-O2.dis
-echo "made numbers-O2.elf and numbers-O2.dis"
+for name in numbers endrow; do
+    "$cc" "${cflags[@]}" -O2 -o "$name-O2.elf" "$name.c"
+    "$objdump" -D -z "$name-O2.elf" | sed 's/$/\r/' > "$name-O2.dis"
+    echo "made $name-O2.elf and $name-O2.dis"
+done
