@@ -21,9 +21,13 @@ selections="${4:-3}"
 build="${5:-$root/build}"
 
 cmake --build "$build" --target travonix-differential >/dev/null
-runner="$build/tests/travonix-differential"
+built="$build/tests/travonix-differential"
 out="$(mktemp -d "${TMPDIR:-/tmp}/differential-campaign-XXXXXX")"
 trap 'rm -rf "$out"' EXIT
+# A copy runs, so that a rebuild during a long campaign changes nothing of it;
+# the commands printed name the built one.
+runner="$out/travonix-differential"
+cp "$built" "$runner"
 
 # Worker w takes the seeds first + w, first + w + workers, ... one run each
 # (a run of one seed is a second or two; the start costs nothing beside it).
@@ -40,7 +44,7 @@ for pid in "${pids[@]}"; do
     wait "$pid"
 done
 
-cat "$out"/worker-*.txt >"$out/all.txt"
+cat "$out"/worker-*.txt | sed "s|$runner|$built|g" >"$out/all.txt"
 grep '^error ' "$out/all.txt" || true
 grep '^silent ' "$out/all.txt" | sed 's/^silent /silent: /' || true
 echo "seeds $first..$last, $selections selections each, at -O1 -O2 -Os"

@@ -16,7 +16,7 @@ namespace {
 #ifdef TRAVONIX_DIFFERENTIAL_FEW_SEEDS
 constexpr std::uint64_t kSeeds = 2; // the sanitizer build runs several times slower
 #else
-constexpr std::uint64_t kSeeds = 12;
+constexpr std::uint64_t kSeeds = 20;
 #endif
 constexpr std::size_t kSelections = 3;
 

@@ -271,10 +271,12 @@ Verdict judge(const BuiltProgram& built, const Converted& converted, const std::
         return Verdict::Named;
     const std::set<std::string> reached = built.program.reachedFrom(routine);
     for (const check::Finding& f : converted.findings) {
-        const std::string object = objectOf(f.function);
-        // A row of the compiler's own (a jump table after a table, a switch's
-        // lookup table) cannot be told apart: taken as read.
-        if (reached.count(object) || !built.program.names.count(object))
+        // A row the compiler made (a jump table, strings, a switch's lookup
+        // table) counts for each routine whose code makes such rows.
+        std::string object = objectOf(f.function);
+        if (!built.program.names.count(object))
+            object = kCompilerRows;
+        if (reached.count(object))
             return Verdict::NamesWhatItUses;
     }
     return Verdict::Silent;
@@ -383,10 +385,14 @@ std::vector<ConversionCase> runCases(const BuiltProgram& built, const CaseOption
     for (std::size_t selection = 0; selection <= options.selections; ++selection) {
         if (options.onlySelection && *options.onlySelection != selection)
             continue;
+        if (options.names && selection != 1)
+            continue;
         ConversionCase result;
         result.selection = selection;
-        const std::vector<FunctionEntry> functions =
-            selectionOf(built, loaded.functions, selection);
+        std::vector<FunctionEntry> functions = selectionOf(built, loaded.functions, selection);
+        if (options.names)
+            for (FunctionEntry& f : functions)
+                f.selected = options.names->count(f.name) != 0;
         std::set<std::string> selected;
         for (const FunctionEntry& f : functions)
             if (f.selected) {

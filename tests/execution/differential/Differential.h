@@ -115,6 +115,9 @@ struct ConversionCase {
 struct CaseOptions {
     std::size_t selections = 3; // random selections besides the whole program
     std::optional<std::size_t> onlySelection;
+    // The functions to select by name, in place of the seeded selections
+    // (one case, numbered 1): a program made smaller keeps its selection.
+    std::optional<std::set<std::string>> names;
     std::optional<std::string> onlyRoutine;
     // Tells every run and every finding (for reproducing one case).
     std::ostream* trace = nullptr;

@@ -18,6 +18,8 @@ std::uint64_t mixSeed(std::uint64_t seed, std::uint64_t part) {
     return random.next();
 }
 
+const char* const kCompilerRows = "(rows the compiler made)";
+
 std::set<std::string> GeneratedProgram::reachedFrom(const std::string& routine) const {
     std::set<std::string> reached;
     std::vector<std::string> todo{routine};
@@ -183,12 +185,14 @@ class Writer {
             break;
         }
         case 4: {
+            refer(self, kCompilerRows);
             const std::string text = letters(3 + random_.below(30));
             body << "    {\n        const char *s = \"" << text << "\";\n"
                  << "        acc += s[(unsigned)a % " << text.size() << "u] * (b | 1);\n    }\n";
             break;
         }
         case 5: {
+            refer(self, kCompilerRows);
             body << "    {\n        const char *s = \"" << letters(4 + random_.below(30)) << "\";\n"
                  << "        for (; *s; ++s)\n            acc += *s == (char)a ? 3 : 1;\n    }\n";
             break;
@@ -219,6 +223,7 @@ class Writer {
             break;
         }
         case 8: { // a table of strings
+            refer(self, kCompilerRows);
             const std::string name = newName('d');
             pre << qualifier() << "char *const " << name << "[4] = {";
             for (int i = 0; i < 4; ++i)
@@ -229,6 +234,7 @@ class Writer {
             break;
         }
         case 9: { // a switch dense enough for a jump table
+            refer(self, kCompilerRows);
             static const char* const actions[] = {
                 "b + 5",        "b - c",       "c * 3",     "d ^ 77", "b << (c & 7)",
                 "(d >> 2) + 9", "b & c",       "b | 1024",  "c - d",  "-b",
@@ -242,6 +248,7 @@ class Writer {
             break;
         }
         case 10: { // a sparse switch
+            refer(self, kCompilerRows);
             static const int labels[] = {-7, 3, 17, 100, 1000, 4096, 65536, 77777};
             body << "    switch (a) {\n";
             for (int label : labels)

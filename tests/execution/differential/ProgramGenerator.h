@@ -26,6 +26,11 @@ class Random {
 // stream (a program's seed, its level, a selection's number).
 std::uint64_t mixSeed(std::uint64_t seed, std::uint64_t part);
 
+// The name that stands, in GeneratedProgram::references, for data the
+// compiler makes without a name of the program's: string literals, jump
+// tables, lookup tables made from a switch.
+extern const char* const kCompilerRows;
+
 // A generated C program: routines r0, r1, ... that each take four ints and
 // return one, safe for any arguments (every index is masked or bounded,
 // every loop ends, calls go only to routines defined earlier), and the
