@@ -14,7 +14,8 @@ namespace travonix::execution::differential {
 namespace {
 
 #ifdef TRAVONIX_DIFFERENTIAL_FEW_SEEDS
-constexpr std::uint64_t kSeeds = 2; // the sanitizer build runs several times slower
+// The sanitizer build runs each seed about five times slower.
+constexpr std::uint64_t kSeeds = 6;
 #else
 constexpr std::uint64_t kSeeds = 20;
 #endif
