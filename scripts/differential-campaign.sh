@@ -45,8 +45,8 @@ for pid in "${pids[@]}"; do
 done
 
 cat "$out"/worker-*.txt | sed "s|$runner|$built|g" >"$out/all.txt"
-grep '^error ' "$out/all.txt" || true
-grep '^silent ' "$out/all.txt" | sed 's/^silent /silent: /' || true
+grep -a '^error ' "$out/all.txt" || true
+grep -a '^silent ' "$out/all.txt" | sed 's/^silent /silent: /' || true
 echo "seeds $first..$last, $selections selections each, at -O1 -O2 -Os"
 awk '$1 == "count" { sum[$2 " " $3] += $4 }
      END {
