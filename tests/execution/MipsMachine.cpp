@@ -38,6 +38,14 @@ MipsMachine::MipsMachine() {
           "open the emulator");
     map(kRamBase, kRamSize);
     map(kStopAddress, kPage);
+    uc_hook hook = 0;
+    check(uc_hook_add(uc_, &hook, UC_HOOK_INTR,
+                      reinterpret_cast<void*>(+[](uc_engine* uc, std::uint32_t number, void* self) {
+                          static_cast<MipsMachine*>(self)->exception_ = number;
+                          uc_emu_stop(uc);
+                      }),
+                      this, 1, 0),
+          "watch exceptions");
 }
 
 MipsMachine::~MipsMachine() {
@@ -71,6 +79,14 @@ void MipsMachine::map(std::uint32_t base, std::uint32_t size) {
         check(uc_mem_map(uc_, page, runEnd - page, UC_PROT_ALL), "map memory");
         page = runEnd;
     }
+}
+
+void MipsMachine::protect(std::uint32_t base, std::uint32_t size, bool write, bool execute) {
+    const std::uint64_t end = (std::uint64_t{base} + size + kPage - 1) & ~std::uint64_t{kPage - 1};
+    const std::uint64_t page = base & ~(kPage - 1);
+    const std::uint32_t access = UC_PROT_READ | (write ? std::uint32_t{UC_PROT_WRITE} : 0u) |
+                                 (execute ? std::uint32_t{UC_PROT_EXEC} : 0u);
+    check(uc_mem_protect(uc_, page, end - page, access), "protect memory");
 }
 
 void MipsMachine::write(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
@@ -113,11 +129,15 @@ RunResult MipsMachine::call(std::uint32_t entry, const std::array<std::uint32_t,
     writeReg(uc_, UC_MIPS_REG_SP, kStackTop - 16);
     writeReg(uc_, UC_MIPS_REG_RA, kStopAddress);
 
+    exception_.reset();
     uc_err err = uc_emu_start(uc_, entry, kStopAddress, 0, budget);
     RunResult result;
     result.pc = readReg(uc_, UC_MIPS_REG_PC);
     result.v0 = readReg(uc_, UC_MIPS_REG_V0);
-    if (err != UC_ERR_OK) {
+    if (exception_) {
+        result.status = RunStatus::Fault;
+        result.error = "CPU exception " + std::to_string(*exception_);
+    } else if (err != UC_ERR_OK) {
         result.status = RunStatus::Fault;
         result.error = uc_strerror(err);
     } else if (result.pc == kStopAddress) {

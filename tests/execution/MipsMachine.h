@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ class MipsMachine {
 
     // Maps the pages covering [base, base + size) that are not mapped yet.
     void map(std::uint32_t base, std::uint32_t size);
+    // Sets what the mapped pages covering [base, base + size) allow besides
+    // reading: program flash takes no plain store, and data memory that
+    // holds no code may be kept from running.
+    void protect(std::uint32_t base, std::uint32_t size, bool write, bool execute);
     void write(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
     std::vector<std::uint8_t> read(std::uint32_t address, std::size_t size);
     // Stores the words little-endian, as the interpreter puts a block in memory.
@@ -70,6 +75,10 @@ class MipsMachine {
     bool isMapped(std::uint64_t page);
 
     uc_struct* uc_ = nullptr;
+    // The exception the last run took, when it took one: the run stops there
+    // (the chip's exception vector lies in RAM, and RAM that holds no code
+    // reads as nops that would run on for the whole budget).
+    std::optional<std::uint32_t> exception_;
 };
 
 } // namespace travonix::execution
