@@ -24,6 +24,18 @@ std::string_view findingKindName(FindingKind kind) {
     return "unknown";
 }
 
+void Finding::appendAffected(std::string& text) const {
+    if (affectedRoutines.empty())
+        return;
+    text += affectedRoutines.size() == 1 ? kAffectsOne : kAffectsMany;
+    for (std::size_t k = 0; k < affectedRoutines.size(); ++k) {
+        if (k > 0)
+            text += ", ";
+        text += affectedRoutines[k];
+    }
+    text += '.';
+}
+
 std::string Finding::sentence() const {
     std::string text;
     text.reserve(sentenceSize());

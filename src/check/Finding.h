@@ -49,8 +49,20 @@ struct Finding {
     void appendSentence(std::string& text) const {
         text += detail;
         text += advice;
+        appendAffected(text);
     }
-    [[nodiscard]] std::size_t sentenceSize() const { return detail.size() + advice.size(); }
+    [[nodiscard]] std::size_t sentenceSize() const {
+        std::size_t size = detail.size() + advice.size();
+        for (const std::string& name : affectedRoutines)
+            size += name.size() + 2;
+        return affectedRoutines.empty() ? size : size + kAffectsMany.size() + 1;
+    }
+
+  private:
+    static constexpr std::string_view kAffectsOne = " It affects the run of ";
+    static constexpr std::string_view kAffectsMany = " It affects the runs of ";
+    // " It affects the run of NAME." after the advice, when it does.
+    void appendAffected(std::string& text) const;
 };
 
 } // namespace travonix::check

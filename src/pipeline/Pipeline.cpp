@@ -95,18 +95,11 @@ void applyRelay(const RelayReport& report, const ConversionPlan& plan,
         auto [it, fresh] = affected.try_emplace(f.routine);
         if (fresh)
             for (std::size_t r : relay::routinesReaching(report.reachedDirectlyFrom, f.routine))
-                if (r < plan.rows.size())
+                if (r < plan.rows.size() && !plan.rows[r].readOnlyData)
                     it->second.push_back(plan.rows[r].name);
         if (it->second.empty())
             continue;
         f.affectedRoutines = it->second;
-        f.detail +=
-            it->second.size() == 1 ? ". It affects the run of " : ". It affects the runs of ";
-        for (std::size_t k = 0; k < it->second.size(); ++k) {
-            if (k > 0)
-                f.detail += ", ";
-            f.detail += it->second[k];
-        }
     }
 }
 

@@ -324,8 +324,8 @@ TEST(Pipeline, ReLaidFindingsNameWhatTheyAffectAndWhatToSelect) {
     FakeEnvironment env;
     const ConversionPlan plan = planRun(loaded, functions, request.settings);
     ASSERT_EQ(plan.status, ConversionPlan::Status::Ready);
-    const ConversionResult result =
-        convert(loaded, plan, request, [](const JalrLine&) { return true; }, env);
+    const ConversionResult result = convert(
+        loaded, plan, request, [](const JalrLine&) { return true; }, env);
     ASSERT_TRUE(result.relay && result.relay->relaid) << result.relay->refusal;
     bool callNamed = false, selectNamed = false;
     for (const check::Finding& f : result.findings) {
@@ -334,7 +334,7 @@ TEST(Pipeline, ReLaidFindingsNameWhatTheyAffectAndWhatToSelect) {
             // apply calls through what use_callbacks passes: addresses of
             // routines the block leaves out, which re-laying cannot prove.
             EXPECT_EQ(f.affectedRoutines, std::vector<std::string>{"use_callbacks"});
-            EXPECT_NE(f.detail.find("It affects the run of use_callbacks"), std::string::npos);
+            EXPECT_TRUE(f.sentence().ends_with(" It affects the run of use_callbacks."));
             EXPECT_NE(f.detail.find("(--position-independent: the block's displacement is added"),
                       std::string::npos);
             callNamed = true;
@@ -351,8 +351,9 @@ TEST(Pipeline, ReLaidFindingsNameWhatTheyAffectAndWhatToSelect) {
     for (FunctionEntry& f : functions)
         f.selected = f.selected || f.name == "twice" || f.name == "negate";
     FakeEnvironment again;
-    const ConversionResult whole = convert(loaded, planRun(loaded, functions, request.settings),
-                                           request, [](const JalrLine&) { return true; }, again);
+    const ConversionResult whole = convert(
+        loaded, planRun(loaded, functions, request.settings), request,
+        [](const JalrLine&) { return true; }, again);
     for (const check::Finding& f : whole.findings)
         ADD_FAILURE() << f.sentence();
 }
