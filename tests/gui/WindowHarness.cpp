@@ -56,7 +56,8 @@ std::optional<QString> ScriptedDialogs::askText(QWidget*, const QString&, const 
     return takeFront(textAnswers, "input box");
 }
 
-QString ScriptedDialogs::chooseElfFile(QWidget*) {
+QString ScriptedDialogs::chooseElfFile(QWidget*, const QString& currentElf) {
+    elfStarts.push_back(currentElf);
     return takeFront(elfChoices, "ELF file dialog");
 }
 
