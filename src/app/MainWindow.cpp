@@ -277,9 +277,10 @@ void MainWindow::giveFindingsRoom(std::size_t count) {
     if (sizes.size() != 2)
         return;
     const int rows = static_cast<int>(std::min<std::size_t>(count, kFindingRowsInView));
-    const int wanted =
-        findingsTitle_->sizeHint().height() + findings_->horizontalHeader()->sizeHint().height() +
-        findings_->verticalHeader()->defaultSectionSize() * rows + 2 * findings_->frameWidth() + 4;
+    const int wanted = findingsTitle_->sizeHint().height() +
+                       findings_->horizontalHeader()->sizeHint().height() +
+                       findings_->verticalHeader()->defaultSectionSize() * (rows + 1) +
+                       2 * findings_->frameWidth() + 4;
     const int room = std::min(wanted - sizes[1], sizes[0] - listsSplitter_->minimumHeight());
     if (room <= 0)
         return;

@@ -53,6 +53,8 @@ bool ScriptedDialogs::askYesNo(QWidget* parent, const QString& text, const QStri
 
 std::optional<QString> ScriptedDialogs::askText(QWidget*, const QString&, const QString&,
                                                 const QString&) {
+    if (whileAskingText)
+        whileAskingText();
     return takeFront(textAnswers, "input box");
 }
 

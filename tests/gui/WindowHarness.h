@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ class ScriptedDialogs : public WindowDialogs {
     std::vector<std::string> offeredActions;
     std::deque<bool> actionAnswers; // true = the box's offered action
     std::deque<std::optional<QString>> textAnswers;
+    std::function<void()> whileAskingText; // looks at the window while an input box is open
     std::deque<QString> elfChoices;
     std::vector<QString> elfStarts; // the current ELF file each ELF dialog was given
     std::deque<QString> folderChoices;
