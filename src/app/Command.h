@@ -56,6 +56,7 @@ struct KeepListingCopy {
 };
 struct PositionIndependent {
     bool on;
+    bool makeAfter = true; // with Auto Generate on; start-up's restore makes nothing
 };
 struct AutoLoadElf {
     bool on;

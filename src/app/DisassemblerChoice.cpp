@@ -47,6 +47,7 @@ DisassemblerChoice::DisassemblerChoice(QWidget* parent, Actions actions)
         "press Enter to use it"));
     command_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     command_->setMinimumContentsLength(16);
+    command_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     browse_ = new QPushButton(QStringLiteral("&Browse..."), this);
     browse_->setObjectName(QStringLiteral("browseDisassembler"));
     browse_->setToolTip(QStringLiteral("Choose the disassembler program"));
@@ -55,8 +56,9 @@ DisassemblerChoice::DisassemblerChoice(QWidget* parent, Actions actions)
     layout->addWidget(mplab_, 0, 0);
     layout->addWidget(mplabx_, 0, 1);
     layout->addWidget(other_, 0, 2);
-    layout->addWidget(command_, 1, 0, 1, 2);
-    layout->addWidget(browse_, 1, 2);
+    // The command takes the whole row: it is a path more often than not.
+    layout->addWidget(command_, 1, 0, 1, 3);
+    layout->addWidget(browse_, 2, 2);
 
     const auto onSelected = [this](QRadioButton* button, std::function<void()> chosen) {
         connect(button, &QRadioButton::toggled, this, [chosen = std::move(chosen)](bool on) {
@@ -92,6 +94,8 @@ void DisassemblerChoice::showChoice(Toolchain toolchain, const std::string& comm
         command_->setEditText(text);
         command_->lineEdit()->setCursorPosition(0); // the program's name in view
     }
+    // A command wider than the field is read whole in its tooltip.
+    command_->lineEdit()->setToolTip(text);
 }
 
 void DisassemblerChoice::offer(const std::vector<std::string>& commands) {

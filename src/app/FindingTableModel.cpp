@@ -1,5 +1,6 @@
 #include "app/FindingTableModel.h"
 
+#include "app/ShownFindings.h"
 #include "app/WindowText.h"
 #include "check/Finding.h"
 #include "check/InstructionLine.h"
@@ -40,7 +41,7 @@ QVariant FindingTableModel::data(const QModelIndex& index, int role) const {
         case AddressColumn:
             return shown(check::hexAddress(finding.address));
         case KindColumn:
-            return shown(check::findingKindName(finding.kind));
+            return shown(findingKindText(findings_[row]));
         case SentenceColumn:
             return shown(finding.sentence());
         default:

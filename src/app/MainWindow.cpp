@@ -21,7 +21,9 @@
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QFontDatabase>
@@ -96,8 +98,9 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     : QMainWindow(parent), store_(services.store), dialogs_(services.dialogs),
       environment_(services.environment), runner_(services.runner),
       programFolder_(std::move(services.programFolder)), history_(*this),
-      ui_(std::make_unique<WidgetUserInterface>(*this, services.dialogs, *statusBar(), history_,
-                                                [this] { mergedName_->setFocus(); })),
+      ui_(std::make_unique<WidgetUserInterface>(
+          *this, services.dialogs, *statusBar(), history_, [this] { mergedName_->setFocus(); },
+          [this] { showState(); })),
       orchestrator_(*ui_, services.environment, services.runner),
       watcher_(*this, [this] { watcherTimeout(); }) {
     setObjectName(QStringLiteral("mainWindow"));
@@ -186,15 +189,24 @@ void MainWindow::showState() {
 void MainWindow::showLists() {
     const Session& session = orchestrator_.session();
     shownRevision_ = session.revision;
-    listingModel_->reload();
+    // A make run leaves the listing as it is: the view keeps its place and
+    // the line the user was at. A new listing is shown from its start.
+    const LoadedListing* listing = session.listing.loaded().get();
+    const bool newListing = listing != shownListing_ ||
+                            listingModel_->rowCount() != static_cast<int>(session.listing.size());
+    shownListing_ = listing;
+    if (newListing)
+        listingModel_->reload();
     functionModel_->reload();
     sourceModel_->reload();
     showFunctionSelection();
     showFindings();
-    const int firstShown = hideLeadingBlankLines();
-    if (session.currentListingLine >= 0)
-        listing_->setCurrentIndex(
-            listingModel_->index(std::max(session.currentListingLine, firstShown)));
+    if (newListing) {
+        const int firstShown = hideLeadingBlankLines();
+        if (session.currentListingLine >= 0)
+            listing_->setCurrentIndex(
+                listingModel_->index(std::max(session.currentListingLine, firstShown)));
+    }
     if (session.currentFunction >= 0)
         functions_->selectionModel()->setCurrentIndex(
             functionModel_->index(session.currentFunction), QItemSelectionModel::NoUpdate);
@@ -250,6 +262,31 @@ void MainWindow::showFindings() {
     for (const int column : {FindingTableModel::FunctionColumn, FindingTableModel::AddressColumn,
                              FindingTableModel::KindColumn})
         findings_->resizeColumnToContents(column);
+    giveFindingsRoom(count);
+}
+
+// With findings, their table gets room for a few of them (taken from the
+// lists, which keep their least height) and an equal share of any height the
+// window gains; without, the lists take most of it.
+void MainWindow::giveFindingsRoom(std::size_t count) {
+    findingsSplitter_->setStretchFactor(0, count > 0 ? 1 : 4);
+    findingsSplitter_->setStretchFactor(1, 1);
+    if (count == 0)
+        return;
+    QList<int> sizes = findingsSplitter_->sizes();
+    if (sizes.size() != 2)
+        return;
+    const int rows = static_cast<int>(std::min<std::size_t>(count, kFindingRowsInView));
+    const int wanted = findingsTitle_->sizeHint().height() +
+                       findings_->horizontalHeader()->sizeHint().height() +
+                       findings_->verticalHeader()->defaultSectionSize() * (rows + 1) +
+                       2 * findings_->frameWidth() + 4;
+    const int room = std::min(wanted - sizes[1], sizes[0] - listsSplitter_->minimumHeight());
+    if (room <= 0)
+        return;
+    sizes[0] -= room;
+    sizes[1] += room;
+    findingsSplitter_->setSizes(sizes);
 }
 
 void MainWindow::showFindingLine(int row) {
@@ -284,7 +321,7 @@ void MainWindow::enableWork(bool enabled) {
 void MainWindow::chooseElfFile() {
     const QString path = [this] {
         const Orchestrator::Hold hold(orchestrator_);
-        return dialogs_.chooseElfFile(this);
+        return dialogs_.chooseElfFile(this, shown(orchestrator_.options().elfPath));
     }();
     if (!path.isEmpty())
         orchestrator_.elfChosen(bytesOf(QDir::toNativeSeparators(path)));
@@ -360,7 +397,9 @@ void MainWindow::openHelp() {
         programFolder_.empty()
             ? bytesOf(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()))
             : programFolder_;
-    const HelpOpening opening = openHelpDocument(folder);
+    const HelpOpening opening = openHelpDocument(folder, [](const std::string& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path)));
+    });
     if (opening.opened)
         return;
     act([this, &opening] {

@@ -103,6 +103,9 @@ class MainWindow : public QMainWindow {
     // the first row shown.
     int hideLeadingBlankLines();
     void showFindings();
+    void giveFindingsRoom(std::size_t count);
+    // The findings the table makes room for, at most, after a run.
+    static constexpr std::size_t kFindingRowsInView = 8;
     // Selects the listing line of the finding in the findings panel's row,
     // scrolled into view, and makes its function the current one.
     void showFindingLine(int row);
@@ -171,6 +174,7 @@ class MainWindow : public QMainWindow {
     LinesModel* sourceModel_ = nullptr;
     FindingTableModel* findingModel_ = nullptr;
     int shownRevision_ = -1;
+    const LoadedListing* shownListing_ = nullptr; // the listing the view shows
 
     QThread* worker_ = nullptr;
     std::optional<Job> runningJob_; // the job on the worker, handed back when it ends

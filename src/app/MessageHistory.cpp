@@ -10,13 +10,29 @@
 
 namespace travonix {
 
+namespace {
+
+// The messages ask for a few lines' height, so the lists and the findings
+// get the window's height; the dock can be made taller.
+class MessageList : public QListView {
+  public:
+    using QListView::QListView;
+    [[nodiscard]] QSize sizeHint() const override {
+        return {QListView::sizeHint().width(),
+                fontMetrics().height() * kLinesInView + 2 * frameWidth()};
+    }
+    static constexpr int kLinesInView = 5;
+};
+
+} // namespace
+
 MessageHistory::MessageHistory(QMainWindow& window) {
     dock_ = new QDockWidget(QStringLiteral("Messages"), &window);
     dock_->setObjectName(QStringLiteral("messageHistory"));
     dock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                        QDockWidget::DockWidgetFloatable);
     model_ = new QStringListModel(dock_);
-    list_ = new QListView(dock_);
+    list_ = new MessageList(dock_);
     list_->setObjectName(QStringLiteral("messageList"));
     list_->setModel(model_);
     list_->setUniformItemSizes(true);
@@ -42,6 +58,14 @@ void MessageHistory::add(const QString& text) {
     for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r?\n"))))
         if (!line.trimmed().isEmpty())
             lines_.push_back(line);
+    changed_ = true;
+}
+
+void MessageHistory::dropLastAction() {
+    if (!fresh_)
+        return;
+    lines_.clear();
+    summary_->clear();
     changed_ = true;
 }
 

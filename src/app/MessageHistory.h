@@ -20,6 +20,9 @@ class MessageHistory {
 
     // A new action begins: its first message replaces the history.
     void startAction() { fresh_ = true; }
+    // A new load begins: unless the current action has said something
+    // already, the last action's messages and status text go at once.
+    void dropLastAction();
     // A message of the current action (a box's text, a status text), one
     // entry a line.
     void add(const QString& text);

@@ -132,7 +132,9 @@ void Orchestrator::startUp(SettingsStore& store) {
         queue_.push_back({std::move(step), true});
     if (plan.loadElf)
         queue_.push_back({command::Refresh{}, false});
+    noteEarlierListing_ = !plan.loadElf;
     runLoop();
+    noteEarlierListing_ = false;
 }
 
 void Orchestrator::saveAtUnload(SettingsStore& store) const {

@@ -162,6 +162,7 @@ class Orchestrator {
     void runFollowUps(FollowUps followUps);
     FollowUps readListingNow();
     FollowUps makeNow();
+    bool leaveOutBadNames(ConversionPlan& plan, const ConversionSettings& settings);
     FollowUps disassembleNow();
     // Hands the job out, or runs it here; gives what follows from its end.
     FollowUps launch(Job job);
@@ -192,6 +193,13 @@ class Orchestrator {
     bool jobsElsewhere_ = false;
     bool jobOut_ = false;
     std::optional<Job> waitingJob_;
+    // The notes of the make run under way, shown with its findings.
+    std::vector<ShownFinding> runNotes_;
+    // Start-up without the automatic load: the first listing read is the one
+    // an earlier run left, unless a disassembly has written it meanwhile.
+    bool noteEarlierListing_ = false;
+    // The last "Other" command in use before a vendor toolchain was chosen.
+    std::string otherCommand_;
 };
 
 } // namespace travonix

@@ -10,6 +10,19 @@
 
 namespace travonix {
 
+namespace {
+
+// One of the two vendors' commands, with or without "-z".
+bool isVendorCommand(const std::string& command) {
+    const std::string_view given = trimBlanks(command);
+    for (const char* vendor : {kMPLabCommand, kMPLabXCommand})
+        if (given == vendor || given == trimBlanks(withZeroWords(vendor)))
+            return true;
+    return false;
+}
+
+} // namespace
+
 // Runs only when the choice changes, as a click on the box would.
 FollowUps Orchestrator::apply(const command::ShowAllFunctions& c) {
     if (options_.conversion.fullReading == c.on)
@@ -68,8 +81,14 @@ FollowUps Orchestrator::apply(const command::KeepListingCopy& c) {
     return {};
 }
 
+// With "Auto Generate" on, the files are made again, so what is on disk
+// matches the window, as after any other change of what the files hold.
 FollowUps Orchestrator::apply(const command::PositionIndependent& c) {
+    if (options_.conversion.positionIndependent == c.on)
+        return {};
     options_.conversion.positionIndependent = c.on;
+    if (c.makeAfter && options_.autoGenerate && !session_.functions.empty())
+        return {FollowUp::Make};
     return {};
 }
 
@@ -96,6 +115,10 @@ FollowUps Orchestrator::apply(const command::AutoGenerate& c) {
 // ---- the disassembler --------------------------------------------------
 
 FollowUps Orchestrator::apply(const command::SelectToolchain& c) {
+    // The user's own command is kept for a later "Other"; a vendor's (the
+    // first start's default) is not the user's.
+    if (options_.toolchain == Toolchain::None && !isVendorCommand(options_.disassemblerCommand))
+        otherCommand_ = options_.disassemblerCommand;
     options_.toolchain = c.toolchain;
     // The vendor's command with "-z", as a stored one gets it at start-up.
     if (c.toolchain == Toolchain::MPLabX)
@@ -112,11 +135,18 @@ FollowUps Orchestrator::apply(const command::ShowToolchain& c) {
     return {};
 }
 
-// "Other": the command stays as it is until the user gives one.
+// "Other": the command the user gave before a vendor toolchain was chosen
+// comes back, and the ELF file is disassembled with it, as when it was
+// given; without one, the command stays as it is until the user gives one.
 FollowUps Orchestrator::apply(const command::OtherDisassembler&) {
     options_.toolchain = Toolchain::None;
     changed();
-    return {};
+    if (otherCommand_.empty() || otherCommand_ == options_.disassemblerCommand)
+        return {};
+    options_.disassemblerCommand = otherCommand_;
+    if (options_.elfPath.empty())
+        return {};
+    return {FollowUp::Disassemble};
 }
 
 FollowUps Orchestrator::apply(const command::DisassemblerCommand& c) {
@@ -139,6 +169,8 @@ FollowUps Orchestrator::disassembleNow() {
     // One disassembly at a time: the window offers no Refresh while one runs.
     if (jobOut_)
         return {};
+    session_.statusLine.clear();
+    ui_.newLoad();
     auto job = std::make_shared<DisassemblyJob>();
     job->options = options_;
     return launch(std::move(job));
@@ -151,6 +183,7 @@ FollowUps Orchestrator::apply(const command::DisassemblyDone& c) {
     report(outcome.diagnostics);
     if (!outcome.readListing)
         return {};
+    noteEarlierListing_ = false;
     if (c.job->loaded) {
         arrived_ = std::move(c.job->loaded);
         arrivedWith_ = readOptionsOf(c.job->options.conversion);

@@ -3,13 +3,16 @@
 #include "app/Orchestrator.h"
 
 #include "app/SessionTexts.h"
+#include "check/NameClash.h"
 #include "core/Conversion.h"
 #include "core/FunctionSelection.h"
 #include "core/Messages.h"
+#include "core/Paths.h"
 #include "core/SizeReport.h"
 #include "core/Text.h"
 #include "core/Version.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace travonix {
@@ -62,6 +65,15 @@ FollowUps Orchestrator::readListingNow() {
     saved.applyTo(session_.functions);
     ui_.showRunSummary(functionsFoundText(session_.functions.size()));
     report(std::move(diagnostics));
+    // Without Auto Load, start-up reads the listing the last run left as it
+    // is; it may no longer match the ELF file, and the user is told so once.
+    if (std::exchange(noteEarlierListing_, false)) {
+        const std::string elf = fileNamePart(options_.elfPath);
+        report({warning(DiagnosticCode::ListingFromEarlierRun,
+                        listingFromEarlierRunText(fileNamePart(path),
+                                                  env_.fileModifiedText(path).value_or(""),
+                                                  elf.empty() ? "the ELF file" : elf))});
+    }
     changed();
     session_.currentListingLine = firstOrNone(session_.listing.size());
     if (options_.autoGenerate)
@@ -70,6 +82,45 @@ FollowUps Orchestrator::readListingNow() {
 }
 
 // ---- generation --------------------------------------------------------
+
+// A block whose CFunction name BASIC cannot hold (objdump's "table-0x14"
+// label for data without a symbol) would be written in a file that does not
+// load: it is left out, and a warning says which and why. False when no
+// block is left.
+bool Orchestrator::leaveOutBadNames(ConversionPlan& plan, const ConversionSettings& settings) {
+    // A merged block carries the merged name; its routines' names are
+    // comments only.
+    if (settings.mode == OutputMode::Merged)
+        return true;
+    std::vector<check::BlockFile> blocks;
+    blocks.reserve(plan.rows.size());
+    for (const BlockRow& row : plan.rows)
+        blocks.push_back({row.name, row.name, session_.listing.address(row.headerLine)});
+    const std::vector<check::Finding> bad = check::findBadNames(blocks);
+    if (bad.empty())
+        return true;
+    std::vector<bool> leftOut(plan.rows.size(), false);
+    Diagnostics warnings;
+    for (const check::Finding& finding : bad) {
+        leftOut[finding.block] = true;
+        Diagnostic d = warning(DiagnosticCode::NameCheckFailed,
+                               nameCheckFailedText(finding.function, finding.sentence()));
+        d.function = finding.function;
+        d.address = finding.address;
+        warnings.push_back(std::move(d));
+    }
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < plan.rows.size(); ++r) {
+        if (leftOut[r])
+            continue;
+        if (kept != r)
+            plan.rows[kept] = std::move(plan.rows[r]);
+        ++kept;
+    }
+    plan.rows.resize(kept);
+    report(std::move(warnings));
+    return kept > 0;
+}
 
 FollowUps Orchestrator::apply(const command::Make&) {
     return {FollowUp::Make};
@@ -107,10 +158,25 @@ FollowUps Orchestrator::makeNow() {
         break;
     }
     report(plan.diagnostics);
+    runNotes_.clear();
+    if (!leaveOutBadNames(plan, settings))
+        return {};
     if (settings.positionIndependent && settings.mode != OutputMode::Merged)
-        report({warning(DiagnosticCode::RelayNeedsMergedMode, kPositionIndependentMergeOnly)});
-    if (std::optional<Diagnostic> entry = mergeEntryWarning(plan, settings))
-        report({std::move(*entry)});
+        runNotes_.push_back(noteAt(session_, plan.rows.front().headerLine, kRelayNote,
+                                   kPositionIndependentMergeOnly));
+    if (std::optional<Diagnostic> entry = mergeEntryWarning(plan, settings)) {
+        // main in view but not chosen: the note stands among the findings,
+        // at main, where it is fixed.
+        const auto main = std::find_if(
+            session_.functions.begin(), session_.functions.end(),
+            [](const FunctionEntry& f) { return !f.selected && toLowerAscii(f.name) == "main"; });
+        if (main != session_.functions.end())
+            runNotes_.push_back(
+                noteAt(session_, main->headerLine, kEntryWordNote,
+                       mainNotSelectedText(settings.mergedName, plan.rows.front().name)));
+        else
+            report({std::move(*entry)});
+    }
 
     auto job = std::make_shared<ConversionJob>();
     job->listing = session_.listing.loaded();
@@ -120,10 +186,13 @@ FollowUps Orchestrator::makeNow() {
     session_.generatedSource.clear();
     session_.makeTimeText =
         madeAtText(formatDate(job->request.stamp.when), formatTime(job->request.stamp.when));
+    changed();
     // The questions come first, in the order the build meets the lines, so
     // the build itself needs no one to answer and can run off the window's
-    // thread.
-    for (std::size_t k = jalrQuestionsOf(loaded, job->plan).size(); k > 0; --k) {
+    // thread. The box keeps the original's words; the line before it in the
+    // messages says where the jalr is.
+    for (const JalrLine& jalr : jalrQuestionsOf(loaded, job->plan)) {
+        ui_.showStatus(jalrPlaceText(jalr.function, jalr.address));
         const bool goOn = ui_.askYesNo(kJalrQuestion, kProductName, true);
         job->answers.push_back(goOn);
         if (!goOn)
@@ -148,8 +217,10 @@ void Orchestrator::finishConversion(ConversionJob& job) {
     const ConversionSettings& settings = job.request.settings;
     session_.generatedSource = std::move(result.generatedSource);
     changed();
-    if (result.outcome == ConversionResult::Outcome::Abandoned)
+    if (result.outcome == ConversionResult::Outcome::Abandoned) {
+        runNotes_.clear();
         return;
+    }
     session_.sizeText = sizeReportText(result.wordCount);
     const WriteReport& written = result.written;
     // The clipboard takes the written file's text first, so that text is let
@@ -161,23 +232,34 @@ void Orchestrator::finishConversion(ConversionJob& job) {
     // Checked on exactly the blocks the files got; announced before the
     // run's summary, which then stays in view. The session's findings are
     // where they are kept: the report does not hold their texts again.
+    // The run's own notes come first: they concern whole blocks.
+    std::vector<ShownFinding> notes = std::exchange(runNotes_, {});
+    if (result.relay)
+        notes.push_back(noteAt(session_, job.plan.rows.front().headerLine, kRelayNote,
+                               windowWords(relayReportText(*result.relay))));
     FindingPlaces places(session_, job.plan, settings.mode == OutputMode::Merged);
-    session_.findings.reserve(result.findings.size());
+    session_.findings.reserve(notes.size() + result.findings.size());
+    for (ShownFinding& note : notes)
+        session_.findings.push_back(std::move(note));
     for (check::Finding& finding : result.findings) {
         session_.findings.push_back(places.placed(std::move(finding)));
-        // On the status line as warnings, one after the other; the last
-        // one stays in view.
-        std::string text = findingText(session_.findings.back().finding);
+        // What re-laying left is said in the check box's words.
+        if (result.relay)
+            session_.findings.back().finding.detail =
+                windowWords(std::move(session_.findings.back().finding.detail));
+    }
+    // On the status line as warnings, one after the other; the last one
+    // stays in view.
+    for (const ShownFinding& shown : session_.findings) {
+        std::string text = findingText(shown);
         ui_.showStatus(text);
-        if (&finding == &result.findings.back())
+        if (&shown == &session_.findings.back())
             session_.statusLine = std::move(text);
     }
     result.findings = {};
     ui_.showRunSummary(runSummaryText(job.plan.rows.size(), result.wordCount,
                                       written.writtenNames.size(), settings.outputFolder));
     report(written.diagnostics);
-    if (result.relay)
-        report({warning(DiagnosticCode::RelayCost, relayReportText(*result.relay))});
     if (!result.completion.empty() && !options_.autoGenerate)
         ui_.showMessage(result.completion, completionTitle());
     report(writeListingCopy(result, job.request, env_).diagnostics);

@@ -7,6 +7,7 @@
 #include "core/TextLines.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace travonix {
@@ -16,6 +17,10 @@ struct ShownFinding {
     check::Finding finding;
     int listingLine = -1; // the line it concerns; its routine's header for a name clash
     int function = -1;    // the routine's entry in the function list; -1 when not listed
+    // A note of the run about a whole block (what re-laying did, an entry
+    // word left at 0) stands among the findings under a kind of its own;
+    // "" for the check's findings.
+    std::string_view noteKind{};
 };
 
 // What the window shows of the work: the listing, the function list with its

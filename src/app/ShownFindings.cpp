@@ -7,8 +7,9 @@ namespace travonix {
 
 // A run announces every finding, tens of thousands in a large program: the
 // text is made in one piece.
-std::string findingText(const check::Finding& finding) {
-    const std::string_view kind = check::findingKindName(finding.kind);
+namespace {
+
+std::string lineOf(const check::Finding& finding, std::string_view kind) {
     std::string text;
     text.reserve(finding.function.size() + 12 + kind.size() + 2 + finding.sentenceSize());
     text += finding.function;
@@ -19,6 +20,39 @@ std::string findingText(const check::Finding& finding) {
     text += "  ";
     finding.appendSentence(text);
     return text;
+}
+
+} // namespace
+
+std::string findingText(const check::Finding& finding) {
+    return lineOf(finding, check::findingKindName(finding.kind));
+}
+
+std::string findingText(const ShownFinding& shown) {
+    return lineOf(shown.finding, findingKindText(shown));
+}
+
+std::string_view findingKindText(const ShownFinding& shown) {
+    return shown.noteKind.empty() ? check::findingKindName(shown.finding.kind) : shown.noteKind;
+}
+
+ShownFinding noteAt(const Session& session, std::size_t headerLine, std::string_view kind,
+                    std::string text) {
+    ShownFinding note;
+    note.noteKind = kind;
+    note.finding.detail = std::move(text);
+    if (headerLine < session.listing.size()) {
+        note.finding.function =
+            std::string(headerNameOf(session.listing.text(headerLine)).value_or(""));
+        note.finding.address = session.listing.address(headerLine);
+        note.listingLine = static_cast<int>(headerLine);
+    }
+    for (std::size_t e = 0; e < session.functions.size(); ++e)
+        if (session.functions[e].headerLine == headerLine) {
+            note.function = static_cast<int>(e);
+            break;
+        }
+    return note;
 }
 
 std::size_t findingLineIn(const Listing& listing, std::size_t header,

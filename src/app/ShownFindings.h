@@ -15,6 +15,15 @@ namespace travonix {
 // function, the address as eight hexadecimal digits (the header's for a
 // finding about a name), the kind and the sentence, two blanks apart.
 [[nodiscard]] std::string findingText(const check::Finding& finding);
+// The same for a finding or a note as the window shows it.
+[[nodiscard]] std::string findingText(const ShownFinding& shown);
+// The kind's name in the findings panel: the check's, or the note's own.
+[[nodiscard]] std::string_view findingKindText(const ShownFinding& shown);
+
+// A note of the run about the routine whose header is at `headerLine`, as a
+// row of the findings: at that header and its entry of the function list.
+[[nodiscard]] ShownFinding noteAt(const Session& session, std::size_t headerLine,
+                                  std::string_view kind, std::string text);
 
 // The line of a finding's address in the body that starts after `header`
 // (it ends as the block's body does); the header itself for a finding that

@@ -90,7 +90,7 @@ StartUpPlan planStartUp(const StoredOptions& stored, const Options& opening) {
     if (stored.keepListingCopy)
         steps.emplace_back(command::KeepListingCopy{*stored.keepListingCopy});
     if (stored.positionIndependent)
-        steps.emplace_back(command::PositionIndependent{*stored.positionIndependent});
+        steps.emplace_back(command::PositionIndependent{*stored.positionIndependent, false});
     steps.emplace_back(command::NoteElfTime{});
     // The watcher runs as the stored "AutoCheck ELF" says, whatever "Auto
     // Generate" set before.

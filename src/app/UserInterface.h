@@ -44,6 +44,9 @@ class UserInterface {
     // for the status line; shown before the warnings and write failures,
     // which then stay in view.
     virtual void showRunSummary(std::string_view /*text*/) {}
+    // A new load begins: what the last action left on the status line and
+    // in the messages goes, so it is not taken for the new load's outcome.
+    virtual void newLoad() {}
 };
 
 } // namespace travonix

@@ -13,30 +13,35 @@ namespace travonix {
 
 WidgetUserInterface::WidgetUserInterface(QWidget& window, WindowDialogs& dialogs,
                                          QStatusBar& statusBar, MessageHistory& history,
-                                         std::function<void()> focusMergedName)
+                                         std::function<void()> focusMergedName,
+                                         std::function<void()> showWindow)
     : window_(window), dialogs_(dialogs), statusBar_(statusBar), history_(history),
-      focusMergedName_(std::move(focusMergedName)) {}
+      focusMergedName_(std::move(focusMergedName)), showWindow_(std::move(showWindow)) {}
 
 void WidgetUserInterface::showMessage(std::string_view text, std::string_view title) {
     history_.add(shown(text));
+    showWindow_();
     dialogs_.showMessage(&window_, shown(shortenedList(text)), shown(title));
 }
 
 bool WidgetUserInterface::offerAction(std::string_view text, std::string_view title,
                                       std::string_view action) {
     history_.add(shown(text));
+    showWindow_();
     return dialogs_.offerAction(&window_, shown(text), shown(title), shown(action));
 }
 
 bool WidgetUserInterface::askYesNo(std::string_view text, std::string_view title,
                                    bool yesIsDefault) {
     history_.add(shown(text));
+    showWindow_();
     return dialogs_.askYesNo(&window_, shown(text), shown(title), yesIsDefault);
 }
 
 std::optional<std::string> WidgetUserInterface::askText(std::string_view prompt,
                                                         std::string_view title,
                                                         std::string_view defaultText) {
+    showWindow_();
     const std::optional<QString> answer =
         dialogs_.askText(&window_, shown(prompt), shown(title), shown(defaultText));
     if (!answer)
@@ -78,6 +83,11 @@ void WidgetUserInterface::focusMergedName() {
 void WidgetUserInterface::showStatus(std::string_view text) {
     statusBar_.showMessage(shown(text));
     history_.summarize(shown(text));
+}
+
+void WidgetUserInterface::newLoad() {
+    statusBar_.clearMessage();
+    history_.dropLastAction();
 }
 
 void WidgetUserInterface::showRunSummary(std::string_view text) {

@@ -18,8 +18,12 @@ class WindowDialogs;
 // history, which records every message.
 class WidgetUserInterface : public UserInterface {
   public:
+    // `showWindow` brings the window up to date before each box, so what a
+    // box asks about (the function list before the merged name's question,
+    // where a jalr is) is in view behind it.
     WidgetUserInterface(QWidget& window, WindowDialogs& dialogs, QStatusBar& statusBar,
-                        MessageHistory& history, std::function<void()> focusMergedName);
+                        MessageHistory& history, std::function<void()> focusMergedName,
+                        std::function<void()> showWindow);
 
     void showMessage(std::string_view text, std::string_view title) override;
     bool offerAction(std::string_view text, std::string_view title,
@@ -32,6 +36,7 @@ class WidgetUserInterface : public UserInterface {
     void focusMergedName() override;
     void showStatus(std::string_view text) override;
     void showRunSummary(std::string_view text) override;
+    void newLoad() override;
 
   private:
     QWidget& window_;
@@ -39,6 +44,7 @@ class WidgetUserInterface : public UserInterface {
     QStatusBar& statusBar_;
     MessageHistory& history_;
     std::function<void()> focusMergedName_;
+    std::function<void()> showWindow_;
 };
 
 } // namespace travonix

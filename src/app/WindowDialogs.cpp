@@ -1,52 +1,32 @@
 #include "app/WindowDialogs.h"
 
+#include "app/MessageDialog.h"
+
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QInputDialog>
-#include <QtWidgets/QMessageBox>
-#include <QtWidgets/QPushButton>
 
 namespace travonix {
 
-namespace {
-
-// QMessageBox turns "\r\n" into two breaks; the steps' texts use it for one.
-QString oneBreakPerLine(QString text) {
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-} // namespace
-
-// A box as wide as its title needs, so the window manager does not cut it
-// short ("Trav...aker").
-void keepTitleWhole(QMessageBox& box, const QString& title) {
-    const int titleWidth = box.fontMetrics().horizontalAdvance(title) + 160;
-    box.setStyleSheet(
-        QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(titleWidth));
-}
-
 void QtWindowDialogs::showMessage(QWidget* parent, const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::NoIcon, title, oneBreakPerLine(text), QMessageBox::Ok, parent);
-    keepTitleWhole(box, title);
+    MessageDialog box(parent, title, text, {QStringLiteral("OK")}, 0);
     box.exec();
 }
 
 bool QtWindowDialogs::offerAction(QWidget* parent, const QString& text, const QString& title,
                                   const QString& action) {
-    QMessageBox box(QMessageBox::NoIcon, title, oneBreakPerLine(text), QMessageBox::Ok, parent);
-    keepTitleWhole(box, title);
-    QPushButton* chosen = box.addButton(action, QMessageBox::ActionRole);
-    box.setDefaultButton(QMessageBox::Ok);
+    MessageDialog box(parent, title, text, {QStringLiteral("OK"), action}, 0);
     box.exec();
-    return box.clickedButton() == chosen;
+    return box.chosen() == 1;
 }
 
+// Escape and the close box answer No.
 bool QtWindowDialogs::askYesNo(QWidget* parent, const QString& text, const QString& title,
                                bool yesIsDefault) {
-    QMessageBox box(QMessageBox::NoIcon, title, oneBreakPerLine(text),
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    keepTitleWhole(box, title);
-    box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    MessageDialog box(parent, title, text, {QStringLiteral("&Yes"), QStringLiteral("&No")},
+                      yesIsDefault ? 0 : 1);
+    box.exec();
+    return box.chosen() == 0;
 }
 
 std::optional<QString> QtWindowDialogs::askText(QWidget* parent, const QString& prompt,
@@ -59,7 +39,7 @@ std::optional<QString> QtWindowDialogs::askText(QWidget* parent, const QString& 
     return text;
 }
 
-QString QtWindowDialogs::chooseElfFile(QWidget* parent) {
+QString QtWindowDialogs::chooseElfFile(QWidget* parent, const QString& currentElf) {
     QFileDialog dialog(parent, QStringLiteral("Select ELF File"));
     dialog.setObjectName(QStringLiteral("elfFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -67,8 +47,11 @@ QString QtWindowDialogs::chooseElfFile(QWidget* parent) {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({QStringLiteral("Apps (*.elf)"), QStringLiteral("All files (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("elf"));
-    if (!lastElfFile_.isEmpty())
-        dialog.selectFile(lastElfFile_);
+    const QString start = currentElf.isEmpty() ? lastElfFile_ : currentElf;
+    if (!start.isEmpty()) {
+        dialog.setDirectory(QFileInfo(start).absolutePath());
+        dialog.selectFile(start);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     lastElfFile_ = dialog.selectedFiles().front();

@@ -4,7 +4,6 @@
 
 #include <optional>
 
-class QMessageBox;
 class QWidget;
 
 namespace travonix {
@@ -27,17 +26,15 @@ class WindowDialogs {
     // std::nullopt when cancelled.
     virtual std::optional<QString> askText(QWidget* parent, const QString& prompt,
                                            const QString& title, const QString& defaultText) = 0;
-    // The ELF file to load; "" when cancelled.
-    virtual QString chooseElfFile(QWidget* parent) = 0;
+    // The ELF file to load, the dialog starting at the current one
+    // (`currentElf`, "" for none); "" when cancelled.
+    virtual QString chooseElfFile(QWidget* parent, const QString& currentElf) = 0;
     // A folder, starting at startFolder; "" when cancelled.
     virtual QString chooseFolder(QWidget* parent, const QString& title,
                                  const QString& startFolder) = 0;
     // The disassembler program; "" when cancelled.
     virtual QString chooseProgram(QWidget* parent) = 0;
 };
-
-// Widens a box so its whole title stays in view.
-void keepTitleWhole(QMessageBox& box, const QString& title);
 
 // The platform's own dialogs.
 class QtWindowDialogs : public WindowDialogs {
@@ -50,9 +47,10 @@ class QtWindowDialogs : public WindowDialogs {
     std::optional<QString> askText(QWidget* parent, const QString& prompt, const QString& title,
                                    const QString& defaultText) override;
     // Titled "Select ELF File", "Apps (*.elf)" and "All files (*.*)", the
-    // extension "elf" added to a name typed without one. It opens with the
-    // file chosen last.
-    QString chooseElfFile(QWidget* parent) override;
+    // extension "elf" added to a name typed without one. It opens in the
+    // current ELF file's folder with that file chosen, else in the folder
+    // chosen from last.
+    QString chooseElfFile(QWidget* parent, const QString& currentElf) override;
     QString chooseFolder(QWidget* parent, const QString& title,
                          const QString& startFolder) override;
     QString chooseProgram(QWidget* parent) override;

@@ -21,6 +21,7 @@ enum class DiagnosticCode {
     NameClash,        // two functions of one name in one file
     NameClashRenamed, // two functions of one name: the later one's file renamed
     MergeWithoutMain, // a merged block that BASIC enters at its first routine
+    NameCheckFailed,  // the window leaves out a block whose name BASIC cannot hold
     // Writing the files.
     BadName,             // a name that cannot be a file name
     OutsideOutputFolder, // a path that would leave the output folder
@@ -48,6 +49,7 @@ enum class DiagnosticCode {
     DisassemblerSubstituted, // the one asked for is missing; another is used
     FunctionNotListed,       // a function asked for is not in the listing
     MainLeftOut,             // main asked for but left out of the list
+    ListingFromEarlierRun,   // the window shows a listing that no disassembly of its made
     NoSelection,             // no function selected
 };
 

@@ -5,9 +5,7 @@
 #ifdef _WIN32
 #include "platform/DetachedStart.h"
 #else
-#include <QtCore/QString>
-#include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
+#include "platform/ProgramSearch.h"
 #endif
 
 namespace travonix {
@@ -16,7 +14,7 @@ namespace travonix {
 
 // Started minimized with the focus (the command interpreter's own window),
 // without waiting; the viewer it starts opens as the desktop decides.
-HelpOpening openHelpDocument(const std::string& programFolder) {
+HelpOpening openHelpDocument(const std::string& programFolder, const DesktopOpener&) {
     HelpOpening opening;
     opening.path = helpDocumentPlaces(programFolder).front();
     opening.opened = startDetached(helpCommandLine(programFolder), StartedWindow::Minimized);
@@ -27,9 +25,10 @@ HelpOpening openHelpDocument(const std::string& programFolder) {
 
 #else
 
-// No command interpreter with file associations here: the desktop's own URL
-// opener starts the PDF viewer.
-HelpOpening openHelpDocument(const std::string& programFolder) {
+// No command interpreter with file associations here: the desktop's own
+// opener (xdg-open on a Linux desktop) starts the PDF viewer.
+HelpOpening openHelpDocument(const std::string& programFolder,
+                             const DesktopOpener& openWithDesktop) {
     HelpOpening opening;
     const std::optional<std::string> found = findHelpDocument(programFolder);
     if (!found) {
@@ -41,10 +40,16 @@ HelpOpening openHelpDocument(const std::string& programFolder) {
         return opening;
     }
     opening.path = *found;
-    opening.opened = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(*found)));
-    if (!opening.opened)
-        opening.reason = "The desktop found no program to open PDF files with (xdg-open "
-                         "failed). Install a PDF viewer, or open the file yourself.";
+    opening.opened = openWithDesktop && openWithDesktop(*found);
+    if (opening.opened)
+        return opening;
+    if (!findProgramOnPath("xdg-open"))
+        opening.reason = "The program xdg-open, which hands a document to the desktop's viewer, "
+                         "is not installed: install the package xdg-utils, or open the file "
+                         "yourself.";
+    else
+        opening.reason = "xdg-open found no program to open PDF files with: install a PDF "
+                         "viewer, or open the file yourself.";
     return opening;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/HelpCommandLine.h"
 
+#include <functional>
 #include <string>
 
 namespace travonix {
@@ -13,10 +14,16 @@ struct HelpOpening {
     std::string reason; // why it was not opened ("" when it was)
 };
 
+// Hands a document to the desktop's viewer without waiting; false when the
+// desktop could not. The window gives its toolkit's; this layer has none.
+using DesktopOpener = std::function<bool(const std::string& path)>;
+
 // Opens the help document with the desktop's viewer and does not wait. On
 // Windows the command interpreter opens the one beside the program (see
-// helpCommandLine); elsewhere the desktop's URL opener opens the first found
-// of helpDocumentPlaces().
-[[nodiscard]] HelpOpening openHelpDocument(const std::string& programFolder);
+// helpCommandLine); elsewhere `openWithDesktop` opens the first found of
+// helpDocumentPlaces(), and when it cannot, the reason names the program
+// missing (xdg-open, the desktop's opener, and its package) or the viewer.
+[[nodiscard]] HelpOpening openHelpDocument(const std::string& programFolder,
+                                           const DesktopOpener& openWithDesktop);
 
 } // namespace travonix

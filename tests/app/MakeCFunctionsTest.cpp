@@ -377,15 +377,15 @@ TEST_F(MakeCFunctions, NamesThatCannotBeFilesAreRefusedAndTheOthersWritten) {
 
     make();
     EXPECT_EQ(env.writes, (Texts{"C:\\out\\ok.bas", "C:\\out\\fine.bas"}));
-    // The check first: no BASIC name holds a "\\" either.
-    ASSERT_EQ(ui.statusLines.size(), 3U);
-    EXPECT_EQ(ui.statusLines[0].rfind("..\\..\\up  9d000004  bad-name  CFunction ..\\..\\up "
+    // The name check first: no BASIC name holds a "\\", so that block is left
+    // out and no file is tried for it; the writer refuses the device name.
+    ASSERT_EQ(ui.statusLines.size(), 2U);
+    EXPECT_EQ(ui.statusLines[0].rfind("No file written for ..\\..\\up: CFunction ..\\..\\up "
                                       "holds \"\\\"",
                                       0),
               0U)
         << ui.statusLines[0];
-    EXPECT_NE(ui.statusLines[1].find("..\\..\\up.bas"), std::string::npos);
-    EXPECT_NE(ui.statusLines[2].find("LPT1.bas"), std::string::npos);
+    EXPECT_NE(ui.statusLines[1].find("LPT1.bas"), std::string::npos);
     expectOneMessage(" ok.bas\r\n fine.bas\r\n\r\n file(s) written to disk", "Travonix Maker");
 }
 

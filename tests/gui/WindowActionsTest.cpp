@@ -296,7 +296,7 @@ TEST(ElfFileDialog, OffersElfFilesUnderItsTitle) {
         dialog->reject();
     });
     inspector.start(20);
-    EXPECT_TRUE(dialogs.chooseElfFile(nullptr).isEmpty());
+    EXPECT_TRUE(dialogs.chooseElfFile(nullptr, QString()).isEmpty());
     EXPECT_EQ(title, QStringLiteral("Select ELF File"));
     EXPECT_EQ(filters,
               QStringList({QStringLiteral("Apps (*.elf)"), QStringLiteral("All files (*.*)")}));

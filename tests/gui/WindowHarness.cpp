@@ -53,10 +53,13 @@ bool ScriptedDialogs::askYesNo(QWidget* parent, const QString& text, const QStri
 
 std::optional<QString> ScriptedDialogs::askText(QWidget*, const QString&, const QString&,
                                                 const QString&) {
+    if (whileAskingText)
+        whileAskingText();
     return takeFront(textAnswers, "input box");
 }
 
-QString ScriptedDialogs::chooseElfFile(QWidget*) {
+QString ScriptedDialogs::chooseElfFile(QWidget*, const QString& currentElf) {
+    elfStarts.push_back(currentElf);
     return takeFront(elfChoices, "ELF file dialog");
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +36,9 @@ class ScriptedDialogs : public WindowDialogs {
     std::vector<std::string> offeredActions;
     std::deque<bool> actionAnswers; // true = the box's offered action
     std::deque<std::optional<QString>> textAnswers;
+    std::function<void()> whileAskingText; // looks at the window while an input box is open
     std::deque<QString> elfChoices;
+    std::vector<QString> elfStarts; // the current ELF file each ELF dialog was given
     std::deque<QString> folderChoices;
     std::vector<std::string> folderTitles;
     std::vector<QString> folderStarts;
@@ -48,7 +51,7 @@ class ScriptedDialogs : public WindowDialogs {
                   bool yesIsDefault) override;
     std::optional<QString> askText(QWidget* parent, const QString& prompt, const QString& title,
                                    const QString& defaultText) override;
-    QString chooseElfFile(QWidget* parent) override;
+    QString chooseElfFile(QWidget* parent, const QString& currentElf) override;
     QString chooseFolder(QWidget* parent, const QString& title,
                          const QString& startFolder) override;
     QString chooseProgram(QWidget* parent) override;
