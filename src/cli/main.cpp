@@ -1,6 +1,5 @@
 #include "cli/CliRequest.h"
 #include "cli/CliRun.h"
-#include "platform/LargePages.h"
 #include "platform/LocalEnvironment.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Terminal.h"
@@ -18,7 +17,6 @@ int main(int argc, char* argv[]) {
         (parsed.toStderr ? std::cerr : std::cout) << parsed.text;
         return parsed.exitCode;
     }
-    travonix::restartWithLargePagesFor(parsed.request->input, parsed.request->inputIsElf, argv);
     travonix::LocalEnvironment environment;
     travonix::ProcessRunner runner;
     std::optional<travonix::cli::ProgressLine> progress;
