@@ -197,10 +197,10 @@ bool selectFunctions(std::vector<FunctionEntry>& functions, const CliRequest& r,
 }
 
 // The findings a line each, opened by `opening`. A program's tens of
-// thousands of findings are megabytes: each line is made in one room kept
-// from line to line and goes straight into the text for the terminal, which
-// is written a piece of 64 KiB at a time (on stderr, each piece at once,
-// not three system calls a line).
+// thousands of findings are megabytes: each line is made in one string
+// reused from line to line and goes straight into the text for the terminal,
+// which is written a piece of 64 KiB at a time (on stderr, each piece at
+// once, not three system calls a line).
 void printFindings(const std::vector<check::Finding>& findings, std::string_view opening,
                    std::ostream& to) {
     std::string line;

@@ -1,5 +1,6 @@
 #include "cli/CliRequest.h"
 #include "cli/CliRun.h"
+#include "platform/LargePages.h"
 #include "platform/LocalEnvironment.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Terminal.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
         (parsed.toStderr ? std::cerr : std::cout) << parsed.text;
         return parsed.exitCode;
     }
+    travonix::useLargePagesFor(parsed.request->input, parsed.request->inputIsElf);
     travonix::LocalEnvironment environment;
     travonix::ProcessRunner runner;
     std::optional<travonix::cli::ProgressLine> progress;
