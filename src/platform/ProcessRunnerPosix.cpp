@@ -342,12 +342,13 @@ ProcessResult runAndWait(const ProcessCommand& command, std::int32_t /*windowSty
         stopped = passOutput(pid, pipeRead.get(), out.get(), command, deadline, cancel);
     }
     ProcessResult result =
-        stopped ? std::move(*stopped)
-                : waitForExit(
-                      pid,
-                      std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::max<Clock::duration>(deadline - Clock::now(), Clock::duration{})),
-                      cancel);
+        stopped
+            ? std::move(*stopped)
+            : waitForExit(pid,
+                          // Rounded up: the wait never ends before its bound.
+                          std::chrono::ceil<std::chrono::milliseconds>(std::max<Clock::duration>(
+                              deadline - Clock::now(), Clock::duration{})),
+                          cancel);
     if (result.errorLine.empty())
         result.errorLine = firstLineOf(err.get());
     return result;
