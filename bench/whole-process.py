@@ -154,6 +154,24 @@ def main():
                           a.pairs)
                 results.append(r)
                 show(r)
+        if want("before-elf"):
+            elf_dirs = {}
+            for label in ("after", "before"):
+                # Each build its own copy of the ELF file, so each replaces its own listing.
+                folder = os.path.join(work, "elf-" + label)
+                os.makedirs(folder)
+                shutil.copyfile(a.scale_elf, os.path.join(folder, "scale.elf"))
+                elf_dirs[label] = folder
+
+            def elf_run(cli, folder):
+                return [cli, "--objdump", a.objdump + " -D -z", "-m", "merge", "-n", "Big", "-o",
+                        folder, os.path.join(folder, "scale.elf")]
+
+            r = pairs("before and after: ELF to merged .bas",
+                      ("after", elf_run(a.cli, elf_dirs["after"])),
+                      ("before", elf_run(a.before, elf_dirs["before"])), a.pairs)
+            results.append(r)
+            show(r)
         if want("before-individual"):
             r = pairs("before and after: individual mode, 40,000 files",
                       ("after", [a.cli, "-o", out, a.scale_dis]),

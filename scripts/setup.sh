@@ -16,7 +16,7 @@ if [[ "${TRAVONIX_SETUP:-full}" != example ]]; then
     packages+=(
         clang-format clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev
         gcc-mipsel-linux-gnu libunicorn-dev g++-mingw-w64-x86-64-posix wine64
-        xvfb xauth
+        xvfb xauth strace
     )
 fi
 bash "$root/scripts/install-packages.sh" "${packages[@]}"

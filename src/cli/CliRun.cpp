@@ -197,10 +197,10 @@ bool selectFunctions(std::vector<FunctionEntry>& functions, const CliRequest& r,
 }
 
 // The findings a line each, opened by `opening`. A program's tens of
-// thousands of findings are megabytes: each line is made in one room kept
-// from line to line and goes straight into the text for the terminal, which
-// is written a piece of 64 KiB at a time (on stderr, each piece at once,
-// not three system calls a line).
+// thousands of findings are megabytes: each line is made in one string
+// reused from line to line and goes straight into the text for the terminal,
+// which is written a piece of 64 KiB at a time (on stderr, each piece at
+// once, not three system calls a line).
 void printFindings(const std::vector<check::Finding>& findings, std::string_view opening,
                    std::ostream& to) {
     std::string line;
@@ -297,10 +297,12 @@ bool needsLook(unsigned char c) {
 }
 
 // Where the run of characters from `i` that are printed as they are ends.
-// Tens of thousands of findings (megabytes) are nearly all such: they are
-// looked at eight characters at a time, and a word that holds a byte below
-// 0x20, 0x7F or 0xC2 is looked at a character at a time.
+// Built with TRAVONIX_WORD_AT_A_TIME_ESCAPE, the text is looked at eight
+// characters at a time (findings are megabytes of text, nearly all of it
+// plain), and a word that holds a byte below 0x20, 0x7F or 0xC2 is looked at
+// a character at a time; without it, a character at a time throughout.
 std::size_t plainRunEnd(std::string_view text, std::size_t i) {
+#if TRAVONIX_WORD_AT_A_TIME_ESCAPE
     constexpr std::uint64_t kOnes = 0x0101010101010101U;
     constexpr std::uint64_t kHighBits = 0x8080808080808080U;
     const auto below = [](std::uint64_t word, std::uint64_t limit) {
@@ -312,6 +314,7 @@ std::size_t plainRunEnd(std::string_view text, std::size_t i) {
         if (below(word, 0x20) | below(word ^ (kOnes * 0x7F), 1) | below(word ^ (kOnes * 0xC2), 1))
             break;
     }
+#endif
     while (i < text.size() && !needsLook(static_cast<unsigned char>(text[i])))
         ++i;
     return i;

@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
         (parsed.toStderr ? std::cerr : std::cout) << parsed.text;
         return parsed.exitCode;
     }
-    travonix::restartWithLargePagesFor(parsed.request->input, parsed.request->inputIsElf, argv);
+    travonix::useLargePagesFor(parsed.request->input, parsed.request->inputIsElf);
     travonix::LocalEnvironment environment;
     travonix::ProcessRunner runner;
     std::optional<travonix::cli::ProgressLine> progress;

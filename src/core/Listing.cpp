@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && TRAVONIX_WIDE_LISTING_SCAN
 #include <emmintrin.h>
 #endif
 
@@ -148,9 +148,10 @@ LineScan scanEachCharacter(std::string_view text) {
 
 } // namespace
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && TRAVONIX_WIDE_LISTING_SCAN
 // Sixteen characters at a time where the processor has SSE2 (every x86-64
-// does): every line of a listing passes here once. The last sixteen
+// does) and the build has TRAVONIX_WIDE_LISTING_SCAN: every line of a
+// listing passes here once. The last sixteen
 // characters of a line are read again from the line's end, so nothing past
 // the line is read; a TAB read twice is noted once.
 LineScan scanLine(std::string_view text) {

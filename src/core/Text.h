@@ -109,9 +109,11 @@ inline constexpr std::array<std::int8_t, 256> kHexDigits = [] {
 // The lines of a file's text, with the line ends of forEachLine.
 [[nodiscard]] std::vector<std::string_view> splitLines(std::string_view text);
 
-// The first line end ('\n' or '\r') at or after `i`, or `n`: eight
-// characters at a time, since a listing is tens of megabytes of short lines.
+// The first line end ('\n' or '\r') at or after `i`, or `n`. Built with
+// TRAVONIX_WIDE_LISTING_SCAN, eight characters at a time (a listing is tens
+// of megabytes of short lines); a character at a time without it.
 [[nodiscard]] inline std::size_t nextLineEnd(const char* data, std::size_t i, std::size_t n) {
+#if TRAVONIX_WIDE_LISTING_SCAN
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
         constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
@@ -128,6 +130,7 @@ inline constexpr std::array<std::int8_t, 256> kHexDigits = [] {
                 return i + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
         }
     }
+#endif
     while (i < n && data[i] != '\n' && data[i] != '\r')
         ++i;
     return i;

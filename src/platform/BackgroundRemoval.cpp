@@ -13,8 +13,8 @@ BackgroundRemoval::~BackgroundRemoval() {
 void BackgroundRemoval::remove(const std::string& path) {
     const auto removeNow = [path] { (void)std::remove(path.c_str()); };
     const std::lock_guard<std::mutex> guard(mutex_);
-    // A window open for days removes a file on every disassembly: the ones
-    // done are let go as new ones come.
+    // A window open for days removes a file on every disassembly: the
+    // removals already done are forgotten as new ones come.
     std::erase_if(pending_, [](const std::future<void>& removal) {
         return removal.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });

@@ -9,10 +9,9 @@ namespace travonix {
 
 // Files that are no longer wanted, removed on another thread. Removing a
 // large file written a moment ago (the listing a run replaced) waits until
-// the system has dealt with its text, 3 to 20 ms for a large program's
-// listing, and nothing the run does next needs it gone. Every removal is
-// done by the time this object goes, so a run does not end with one half
-// made.
+// the system has freed its blocks, and nothing the run does next needs it
+// gone (bench/README.md has how long that is). Every removal is done by the
+// time this object goes, so a run does not end with one half made.
 class BackgroundRemoval {
   public:
     BackgroundRemoval() = default;

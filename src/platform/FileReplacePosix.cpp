@@ -219,7 +219,7 @@ Outcome replaceFileWhole(const std::string& path, std::string_view bytes) {
 
 namespace {
 
-bool isRegularFile(const std::string& path) {
+[[maybe_unused]] bool isRegularFile(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
@@ -227,29 +227,28 @@ bool isRegularFile(const std::string& path) {
 // The old file, swapped to `from`, goes at once under a name of its own,
 // so that `from` is free as soon as the swap is done, and is removed from
 // there without waiting for it where `removal` is given.
-void putAway(const std::string& from, BackgroundRemoval* removal) {
+[[maybe_unused]] void putAway(const std::string& from, BackgroundRemoval* removal,
+                              FileMoveSteps& steps) {
 #ifdef RENAME_NOREPLACE
     if (removal != nullptr) {
         const std::string aside = temporaryNameIn(folderOf(from));
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
-            removal->remove(aside);
+            steps.removeOld(aside, removal);
             return;
         }
     }
-#else
-    (void)removal;
 #endif
-    ::unlink(from.c_str());
+    steps.removeOld(from, nullptr);
 }
 
-// Swaps `from` with the regular file at `to` and removes the old one. A
-// rename over a file makes ext4 first push all of the new file's text to the
-// disk (its guard for programs that never sync), which for a large listing
-// is 40 ms spent waiting at the end of every disassembly; a swap leaves the
-// text to be written back as usual. False, with nothing changed, where the
-// system cannot swap or `to` is no regular file.
-bool swapIntoPlace(const std::string& from, const std::string& to, BackgroundRemoval* removal) {
-#ifdef RENAME_EXCHANGE
+// Swaps `from` with the regular file at `to` and removes the old one, so
+// that the run need not wait while the system frees the old file's blocks,
+// as a rename over it would (bench/README.md has the figures). Built with
+// TRAVONIX_REMOVE_OLD_LISTING_LATER. False, with nothing changed, where the
+// system cannot swap, the build leaves it out or `to` is no regular file.
+bool swapIntoPlace(const std::string& from, const std::string& to, BackgroundRemoval* removal,
+                   FileMoveSteps& steps) {
+#if defined(RENAME_EXCHANGE) && TRAVONIX_REMOVE_OLD_LISTING_LATER
     if (!isRegularFile(to) ||
         ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0)
         return false;
@@ -259,22 +258,55 @@ bool swapIntoPlace(const std::string& from, const std::string& to, BackgroundRem
         ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
         return false;
     }
-    putAway(from, removal);
+    putAway(from, removal, steps);
     return true;
 #else
     (void)from;
     (void)to;
     (void)removal;
+    (void)steps;
     return false;
 #endif
 }
 
 } // namespace
 
+Outcome FileMoveSteps::writeToDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return Failure{std::strerror(errno)};
+    int synced = 0;
+    while ((synced = ::fdatasync(fd)) != 0 && errno == EINTR) {
+    }
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0)
+        return Failure{std::strerror(error)};
+    return std::nullopt;
+}
+
+void FileMoveSteps::removeOld(const std::string& path, BackgroundRemoval* removal) {
+    if (removal != nullptr)
+        removal->remove(path);
+    else
+        ::unlink(path.c_str());
+}
+
 Outcome moveFileOver(const std::string& from, const std::string& to, BackgroundRemoval* removal) {
+    static FileMoveSteps systemSteps;
+    return moveFileOver(from, to, removal, systemSteps);
+}
+
+Outcome moveFileOver(const std::string& from, const std::string& to, BackgroundRemoval* removal,
+                     FileMoveSteps& steps) {
     if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos)
         return Failure{"the path holds a NUL byte"};
-    if (swapIntoPlace(from, to, removal))
+    // A rename is recorded by the file system's journal at once, the text of
+    // a new file only later: without this, a crash soon after could leave
+    // `to` empty and the old file gone.
+    if (Outcome unwritten = steps.writeToDisk(from))
+        return unwritten;
+    if (swapIntoPlace(from, to, removal, steps))
         return std::nullopt;
     if (::rename(from.c_str(), to.c_str()) != 0)
         return Failure{std::strerror(errno)};

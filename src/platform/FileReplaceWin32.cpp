@@ -223,10 +223,37 @@ bool renameOver(HANDLE file, const std::wstring& target) {
 
 } // namespace
 
+Outcome FileMoveSteps::writeToDisk(const std::string& path) {
+    // Flushing needs the right to write.
+    Handle file(CreateFileW(widePath(path).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        return Failure{reasonFor(GetLastError())};
+    if (!FlushFileBuffers(file.get()))
+        return Failure{reasonFor(GetLastError())};
+    return std::nullopt;
+}
+
+void FileMoveSteps::removeOld(const std::string& path, BackgroundRemoval*) {
+    DeleteFileW(widePath(path).c_str());
+}
+
+Outcome moveFileOver(const std::string& from, const std::string& to, BackgroundRemoval* removal) {
+    static FileMoveSteps systemSteps;
+    return moveFileOver(from, to, removal, systemSteps);
+}
+
 // MoveFileEx replaces the old file itself: nothing is left to remove.
-Outcome moveFileOver(const std::string& from, const std::string& to, BackgroundRemoval*) {
+Outcome moveFileOver(const std::string& from, const std::string& to, BackgroundRemoval*,
+                     FileMoveSteps& steps) {
     if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos)
         return Failure{"the path holds a NUL byte"};
+    // NTFS records a rename in its journal at once and a file's text only
+    // later: the text goes to the disk first, or a crash could leave `to`
+    // without it.
+    if (Outcome unwritten = steps.writeToDisk(from))
+        return unwritten;
     if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING))
         return Failure{reasonFor(GetLastError())};
     return std::nullopt;
@@ -296,11 +323,11 @@ Outcome replaceFileWhole(const std::string& path, const std::vector<std::string>
         if (!writeAll(file.get(), part))
             return failure(GetLastError(), file, temporary);
     }
-    // No FlushFileBuffers: files are not forced to disk one by one. The
-    // rename still never shows a half-written file under the name. Windows
-    // reports write errors at WriteFile, not at the close, so the file can
-    // take its name while still open.
-    if (!renameOver(file.get(), target))
+    // NTFS has no guard that writes a file's text before a rename over
+    // another file is recorded: without the flush a crash could leave the
+    // name holding no text. Windows reports write errors at WriteFile, not
+    // at the close, so the file can take its name while still open.
+    if (!FlushFileBuffers(file.get()) || !renameOver(file.get(), target))
         return failure(GetLastError(), file, temporary);
     file.close();
     return std::nullopt;

@@ -7,38 +7,28 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <system_error>
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace travonix {
 
 namespace {
 
-constexpr const char* kTunables = "GLIBC_TUNABLES";
-// Set to the process id before the restart, which keeps it: a stale value
-// left in a user's environment is not taken for this program's own.
-constexpr const char* kRestarted = "TRAVONIX_LARGE_PAGES_FOR";
+constexpr std::uintmax_t kLargeInput = std::uintmax_t{1} << 20;
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+// Blocks below this come from the heap: a large program's listing is some
+// 30 MB, its records a third of that, and both grow while objdump writes.
+constexpr int kHeapBlocksBelow = 64 << 20;
+// The stretch of heap made ready, a little below the blocks' bound.
+constexpr std::size_t kReadyHeap = std::size_t{60} << 20;
 
-constexpr std::uintmax_t kLargeInput = 1u << 20;
-
-bool isLargeInput(const std::string& input) {
+[[maybe_unused]] bool isLargeInput(const std::string& input) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(input, error);
     return !error && size >= kLargeInput;
-}
-
-// Blocks below 64 MiB from the heap where the listing grows: a large
-// program's listing is some 30 MB, and its records a third of that.
-const char* largeRunTunables(bool disassembles) {
-    return disassembles ? "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=67108864"
-                        : "glibc.malloc.hugetlb=1";
-}
-
-void forgetRestart() {
-    ::unsetenv(kTunables);
-    ::unsetenv(kRestarted);
 }
 
 } // namespace
@@ -51,21 +41,31 @@ bool kernelGivesLargePages() {
            text.find("[always]") != std::string::npos;
 }
 
-void restartWithLargePagesFor(const std::string& input, bool disassembles, char* argv[]) {
-    const std::string self = std::to_string(::getpid());
-    if (const char* restarted = std::getenv(kRestarted);
-        restarted != nullptr && self == restarted) {
-        // glibc read its setting as this process began; the programs it
-        // starts (the disassembler) see the environment the user gave.
-        forgetRestart();
+void useLargePagesFor(const std::string& input, bool disassembles) {
+#if TRAVONIX_LARGE_PAGE_HEAP
+    if (!disassembles || !isLargeInput(input) || !kernelGivesLargePages())
         return;
-    }
-    if (std::getenv(kTunables) != nullptr || !isLargeInput(input) || !kernelGivesLargePages())
+    // Large blocks from the heap, and the heap's free end kept rather than
+    // given back, so that the stretch made ready below is used again.
+    if (::mallopt(M_MMAP_THRESHOLD, kHeapBlocksBelow) == 0 ||
+        ::mallopt(M_TRIM_THRESHOLD, 2 * kHeapBlocksBelow) == 0)
         return;
-    if (::setenv(kTunables, largeRunTunables(disassembles), 1) == 0 &&
-        ::setenv(kRestarted, self.c_str(), 1) == 0)
-        ::execv("/proc/self/exe", argv);
-    forgetRestart(); // not restarted: goes on with the pages it has
+    // The heap grows by one block of the stretch's size; its pages are not
+    // touched yet. Asked for large pages, then freed: later blocks are cut
+    // from it.
+    void* block = std::malloc(kReadyHeap);
+    if (block == nullptr)
+        return;
+    const auto begin =
+        (reinterpret_cast<std::uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0)) & ~(kLargePage - 1);
+    if (end > begin)
+        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    std::free(block);
+#else
+    (void)input;
+    (void)disassembles;
+#endif
 }
 
 } // namespace travonix
@@ -78,7 +78,7 @@ bool kernelGivesLargePages() {
     return false;
 }
 
-void restartWithLargePagesFor(const std::string&, bool, char*[]) {}
+void useLargePagesFor(const std::string&, bool) {}
 
 } // namespace travonix
 

@@ -6,25 +6,18 @@ namespace travonix {
 
 // A large run touches tens of megabytes for the first time (the listing's
 // records, the blocks' text, the findings), and on Linux each 4 KiB page of
-// it is a fault of its own. Where the kernel gives large pages to memory
-// that asks for them, this starts the program again (the same process, the
-// same arguments) with glibc's malloc asking for them, before anything else
-// is done; the programs it starts get the environment it was given. Only a
-// run of an input of a megabyte or more is started again: starting costs a
-// few milliseconds, the faults of a small run less.
-//
-// A run that disassembles builds its listing in memory as objdump writes
-// it: the text and its records grow. There, large blocks come from the heap
-// as small ones do, so that the room a grown block leaves is taken again by
-// the next instead of every growth mapping fresh pages. A run on a listing
-// file maps the file and grows little: its large blocks go on being mapped
-// apart and given back at once, which keeps its peak lower.
-//
-// A user's own GLIBC_TUNABLES is left as it is, and with it glibc's
-// choices: setting it, even empty, keeps the program from starting again.
-// Elsewhere, or when the restart cannot be made, the program goes on as
-// it was started.
-void restartWithLargePagesFor(const std::string& input, bool disassembles, char* argv[]);
+// it is a fault of its own. For an ELF input of a megabyte or more, where
+// the kernel gives large pages to memory that asks for them, this makes the
+// heap ready before the run begins: blocks below 64 MiB are taken from the
+// heap (the listing and its records grow in memory while objdump writes,
+// and a grown block's old place is used again), and a stretch of it big
+// enough for a large program's run asks for large pages. A run on a listing
+// file keeps glibc's default, which gives large blocks back at once and
+// keeps its peak lower. Built with TRAVONIX_LARGE_PAGE_HEAP on Linux with
+// glibc; elsewhere it does nothing. The process, its arguments and its
+// environment stay as they were: the programs it starts get the environment
+// it was given.
+void useLargePagesFor(const std::string& input, bool disassembles);
 
 // Whether the kernel gives large pages to memory that asks for them (Linux:
 // "always [madvise] never" shows madvise or always chosen).

@@ -232,6 +232,31 @@ void widenPipe([[maybe_unused]] int fd) {
 #endif
 }
 
+// Starts writing what has come of the output file to the disk, a few
+// megabytes at a time, while the program goes on: the listing is forced to
+// the disk before it replaces the old one (see moveFileOver), and that then
+// waits only for the last stretch. Built with TRAVONIX_EARLY_WRITE_BACK on
+// Linux; bench/README.md has what it gives.
+class EarlyWriteBack {
+  public:
+    explicit EarlyWriteBack(int file) : file_(file) {}
+    void wrote([[maybe_unused]] std::size_t bytes) {
+#if defined(SYNC_FILE_RANGE_WRITE) && TRAVONIX_EARLY_WRITE_BACK
+        constexpr off_t kStretch = off_t{4} << 20;
+        end_ += static_cast<off_t>(bytes);
+        if (end_ - started_ >= kStretch) {
+            (void)::sync_file_range(file_, started_, end_ - started_, SYNC_FILE_RANGE_WRITE);
+            started_ = end_;
+        }
+#endif
+    }
+
+  private:
+    [[maybe_unused]] int file_;
+    [[maybe_unused]] off_t started_ = 0;
+    [[maybe_unused]] off_t end_ = 0;
+};
+
 // Copies the program's output from the pipe into the file and hands each
 // piece to the caller, until the output ends (or the program has exited and
 // what it wrote is drained: something it started may hold the pipe open).
@@ -239,6 +264,7 @@ void widenPipe([[maybe_unused]] int fd) {
 Stopped passOutput(pid_t pid, int pipe, int file, const ProcessCommand& command,
                    Clock::time_point deadline, const std::atomic<bool>& cancel) {
     std::vector<char> piece(std::size_t{1} << 18);
+    EarlyWriteBack writeBack(file);
     bool exited = false;
     for (;;) {
         if (cancel.load()) {
@@ -268,6 +294,7 @@ Stopped passOutput(pid_t pid, int pipe, int file, const ProcessCommand& command,
             return ProcessResult{ProcessResult::Status::Exited, 1,
                                  "cannot write " + command.standardOutputFile + ": " + reason};
         }
+        writeBack.wrote(static_cast<std::size_t>(got));
         command.onOutput(std::string_view(piece.data(), static_cast<std::size_t>(got)));
     }
 }
@@ -315,12 +342,13 @@ ProcessResult runAndWait(const ProcessCommand& command, std::int32_t /*windowSty
         stopped = passOutput(pid, pipeRead.get(), out.get(), command, deadline, cancel);
     }
     ProcessResult result =
-        stopped ? std::move(*stopped)
-                : waitForExit(
-                      pid,
-                      std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::max<Clock::duration>(deadline - Clock::now(), Clock::duration{})),
-                      cancel);
+        stopped
+            ? std::move(*stopped)
+            : waitForExit(pid,
+                          // Rounded up: the wait never ends before its bound.
+                          std::chrono::ceil<std::chrono::milliseconds>(std::max<Clock::duration>(
+                              deadline - Clock::now(), Clock::duration{})),
+                          cancel);
     if (result.errorLine.empty())
         result.errorLine = firstLineOf(err.get());
     return result;

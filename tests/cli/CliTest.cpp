@@ -2,7 +2,6 @@
 // stdout and stderr out.
 
 #include "CliProcess.h"
-#include "platform/LargePages.h"
 #include "platform/ProgramSearch.h"
 #include "support/Fixtures.h"
 
@@ -213,28 +212,26 @@ TEST(CliElf, DisassemblesThroughObjdumpThenConverts) {
     EXPECT_EQ(block.substr(block.find("CFunction")), golden.substr(golden.find("CFunction")));
 }
 
-// A large run starts again with glibc's malloc asking for large pages; the
-// disassembler it starts gets the environment the user gave, and a user's
-// own GLIBC_TUNABLES keeps the tool from starting again.
-TEST(CliElf, ALargeRunHasLargePagesAndTheDisassemblerTheUsersEnvironment) {
+// A run, large or small, is one process: the tool is started once (under
+// strace, which follows every process it starts, only one exec is the
+// tool's), and the tool and the disassembler it starts both have the
+// environment the user gave, a GLIBC_TUNABLES of the user's own included.
+TEST(CliElf, ARunIsOneProcessAndTheDisassemblerGetsTheUsersEnvironment) {
+    const std::optional<std::string> strace = findProgramOnPath("strace");
+    ASSERT_TRUE(strace) << "the tests need strace";
     struct Case {
         const char* what;
         bool large;
         std::map<std::string, std::string> environment;
-        // In the environment the tool was last started with: how it begins
-        // (glibc may leave there only part of what it read).
-        std::string toolSees;
-        std::string disassemblerSees;
+        std::string bothSee; // the line of GLIBC_TUNABLES, or none
     };
-    const std::string ours = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
     const std::string users = "glibc.malloc.perturb=0";
     const Case cases[] = {
-        {"large", true, {}, kernelGivesLargePages() ? ours : "", ""},
-        {"small", false, {}, "", ""},
-        {"user's own",
+        {"large", true, {}, ""},
+        {"small", false, {}, ""},
+        {"large, the user's own GLIBC_TUNABLES",
          true,
          {{"GLIBC_TUNABLES", users}},
-         "GLIBC_TUNABLES=" + users,
          "GLIBC_TUNABLES=" + users},
     };
     for (const Case& c : cases) {
@@ -244,24 +241,37 @@ TEST(CliElf, ALargeRunHasLargePagesAndTheDisassemblerTheUsersEnvironment) {
         // it was started with.
         auto env = pathWithObjdump(
             work, "env | grep -e GLIBC_TUNABLES -e TRAVONIX >\"$0.own\"\n"
-                  "tr '\\0' '\\n' </proc/$PPID/environ | grep -e GLIBC_TUNABLES >\"$0.tool\"\n"
+                  "tr '\\0' '\\n' </proc/$PPID/environ | grep -e GLIBC_TUNABLES -e TRAVONIX "
+                  ">\"$0.tool\"\n"
                   "exec mipsel-linux-gnu-objdump \"$@\"");
         env.insert(c.environment.begin(), c.environment.end());
         const fs::path elf = fs::path(work.path()) / "demo.elf";
         fs::copy_file(examplePath("demo.elf"), elf);
         if (c.large) // objdump reads an ELF file by its headers' offsets, not to its end
-            fs::resize_file(elf, fs::file_size(elf) + (std::uintmax_t{1} << 20));
-        CliResult r = runTravonixCli({"-m", "merge", "-n", "Demo", "demo.elf"}, work.path(), env);
+            fs::resize_file(elf, fs::file_size(elf) + (std::uintmax_t{16} << 20));
+        const std::string trace = work.file("execs.txt");
+        CliResult r = runTravonixCli({"-m", "merge", "-n", "Demo", "demo.elf"}, work.path(), env,
+                                     {*strace, "-f", "-qq", "-e", "trace=execve", "-o", trace});
         ASSERT_EQ(r.exitCode, 0) << r.err;
+        // Each line begins with the process id; the first exec is the tool's.
+        // A program that starts itself again execs once more under its id.
+        const std::vector<std::string> execs = linesOf(readWholeFile(trace));
+        ASSERT_FALSE(execs.empty());
+        EXPECT_NE(execs.front().find("execve(\"" TRAVONIX_CLI_PATH "\""), std::string::npos)
+            << execs.front();
+        const std::string tool = execs.front().substr(0, execs.front().find(' ') + 1);
+        EXPECT_EQ(std::count_if(execs.begin(), execs.end(),
+                                [&](const std::string& line) {
+                                    return line.starts_with(tool) &&
+                                           line.find("execve(") != std::string::npos;
+                                }),
+                  1)
+            << readWholeFile(trace);
         const std::string script = (fs::path(work.path()) / "bin" / "pic32-objdump").string();
-        const std::vector<std::string> tool = linesOf(readWholeFile(script + ".tool"));
-        EXPECT_EQ(tool.size(), c.toolSees.empty() ? 0U : 1U);
-        if (!tool.empty()) {
-            EXPECT_EQ(tool.front().substr(0, c.toolSees.size()), c.toolSees);
-        }
-        EXPECT_EQ(linesOf(readWholeFile(script + ".own")),
-                  c.disassemblerSees.empty() ? std::vector<std::string>{}
-                                             : std::vector<std::string>{c.disassemblerSees});
+        const std::vector<std::string> expected =
+            c.bothSee.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.bothSee};
+        EXPECT_EQ(linesOf(readWholeFile(script + ".tool")), expected);
+        EXPECT_EQ(linesOf(readWholeFile(script + ".own")), expected);
     }
 }
 

@@ -252,6 +252,79 @@ TEST(MoveFileOver, PutsTheFileInTheTargetsPlaceAndLeavesNothingElse) {
         }
 }
 
+// The steps that look at the files as moveFileOver takes them, and then take
+// the system's own step (or refuse, as a failing disk would).
+class RecordedSteps : public FileMoveSteps {
+  public:
+    RecordedSteps(std::string target, Outcome refusal)
+        : target_(std::move(target)), refusal_(std::move(refusal)) {}
+    Outcome writeToDisk(const std::string& path) override {
+        seen.push_back("to disk: " + holds(path) + "; in place: " + holds(target_));
+        if (refusal_)
+            return refusal_;
+        return FileMoveSteps::writeToDisk(path);
+    }
+    void removeOld(const std::string& path, BackgroundRemoval* removal) override {
+        seen.push_back("removed: " + holds(path) + "; in place: " + holds(target_));
+        FileMoveSteps::removeOld(path, removal);
+    }
+    std::vector<std::string> seen;
+
+  private:
+    static std::string holds(const std::string& path) {
+        return fs::exists(path) ? test::readWholeFile(path) : "nothing";
+    }
+    std::string target_;
+    Outcome refusal_;
+};
+
+// A crash at any moment leaves the old listing or the new one, complete: the
+// new one's text is on the disk before it takes the old one's place, and the
+// old one is removed (where it is put out of the way rather than renamed
+// over) only once the new one is there. A disk that cannot take the text
+// leaves both as they were and says why.
+TEST(MoveFileOver, PutsTheNewTextOnTheDiskBeforeItTakesThePlaceOfTheOld) {
+    const struct {
+        const char* what;
+        bool old;
+        bool inBackground;
+        Outcome refusal;
+    } cases[] = {
+        {"an old file, removed on another thread", true, true, std::nullopt},
+        {"an old file, removed at once", true, false, std::nullopt},
+        {"nothing there", false, true, std::nullopt},
+        {"a disk that fails", true, true, Failure{"Input/output error"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string target = dir.file("calls.dis");
+        const std::string moved = dir.file(".travonix-moved.tmp");
+        if (c.old)
+            test::writeFile(target, "old listing");
+        test::writeFile(moved, "new listing");
+        RecordedSteps steps(target, c.refusal);
+        {
+            BackgroundRemoval removal;
+            EXPECT_EQ(moveFileOver(moved, target, c.inBackground ? &removal : nullptr, steps),
+                      c.refusal);
+        }
+        const std::string before = c.old ? "old listing" : "nothing";
+        ASSERT_FALSE(steps.seen.empty());
+        EXPECT_EQ(steps.seen.front(), "to disk: new listing; in place: " + before);
+        // A swap puts the old file out of the way and removes it; a rename
+        // over it removes it in one with the rename.
+        for (std::size_t k = 1; k < steps.seen.size(); ++k)
+            EXPECT_EQ(steps.seen[k], "removed: old listing; in place: new listing");
+        EXPECT_LE(steps.seen.size(), c.old && !c.refusal ? 2U : 1U);
+        EXPECT_EQ(test::readWholeFile(target), c.refusal ? "old listing" : "new listing");
+        EXPECT_EQ(fs::exists(moved), c.refusal.has_value());
+        EXPECT_EQ(filesIn(dir.path()), c.refusal ? 2U : 1U);
+    }
+    test::TempDir dir;
+    EXPECT_FALSE(test::failureReason(FileMoveSteps().writeToDisk(dir.file("missing.tmp"))).empty());
+}
+
 TEST(MoveFileOver, WhatCannotBeMovedLeavesBothAsTheyWereAndSaysWhy) {
     test::TempDir dir;
     const std::string moved = dir.file(".travonix-moved.tmp");
