@@ -7,6 +7,7 @@
 #include "core/Version.h"
 #include "platform/DisassemblerCandidates.h"
 #include "platform/LocalEnvironment.h"
+#include "platform/StartingConsole.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
@@ -63,6 +64,7 @@ void saveWhenSettled(travonix::MainWindow& window, const QString& file) {
 } // namespace
 
 int main(int argc, char** argv) {
+    travonix::printAnswersToStartingConsole(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(travonix::kProductName));
     QApplication::setApplicationVersion(QString::fromLatin1(travonix::kVersionText));
