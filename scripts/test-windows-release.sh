@@ -94,8 +94,18 @@ compare_with_reference() {
     echo "$what: $count files compared with the Linux build's"
 }
 
+# The window program's answers on the command line, printed and ended
+# without a window.
+version="$(cd "$drive" && timeout 60 "$wine" "$program_dir\\travonix.exe" --version 2>&1 | tr -d '\r')" || true
+[[ "$version" == "Travonix $(sed -n 's/^project(Travonix VERSION \([0-9.]*\).*/\1/p' \
+    "$root/CMakeLists.txt")" ]] || fail "travonix.exe --version printed: $version"
+help="$(cd "$drive" && timeout 60 "$wine" "$program_dir\\travonix.exe" --help 2>&1)" || true
+for part in Usage: --version elf-file; do
+    [[ "$help" == *"$part"* ]] || fail "travonix.exe --help does not mention $part"
+done
+
 # The command line, from its unzipped folder.
-(cd "$drive" && "$wine" "$program_dir\\travonix-cli.exe" --objdump "$win_work\\objdump.cmd" \
+(cd "$drive" && "$wine" "$program_dir\\travonix-cli.exe" --objdump "\"$win_work\\objdump.cmd\"" \
     --dis "$win_work\\cli-out\\demo.dis" -o "$win_work\\cli-out" "$win_work\\demo.elf" \
     >"$build/release-cli.log" 2>&1) || {
     cat "$build/release-cli.log"
@@ -106,7 +116,10 @@ compare_with_reference "$work/cli-out" "travonix-cli.exe"
 # The window: its settings where Windows programs keep them, in the current
 # user's registry area; started on the example, it loads it and makes the
 # files by itself, then saves its picture and ends.
-reg_path() { printf '%s' "${1//\\/\\\\}"; }
+reg_path() {
+    local text="${1//\\/\\\\}"
+    printf '%s' "${text//\"/\\\"}"
+}
 cat >"$work/settings.reg" <<REG
 REGEDIT4
 
@@ -143,6 +156,26 @@ if ! (cd "$drive" && timeout 180 "$wine" "$program_dir\\travonix.exe" \
 fi
 [[ -s "$picture" ]] || fail "travonix.exe saved no picture of its window"
 compare_with_reference "$work/window-out" "travonix.exe"
+
+# At 200 % (192 dots per inch, as Windows' display setting sets it) the
+# window is drawn at twice the pixels, not cut and not blown up from 100 %:
+# its picture is twice as wide, at the size the first run left.
+png_width() { od -An -tu1 -j16 -N4 "$1" | awk '{print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4}'; }
+if [[ -s "$picture" ]]; then
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+    "$wineserver" -w
+    large="$build/screenshot-windows-200.png"
+    rm -f "$large"
+    (cd "$drive" && timeout 180 "$wine" "$program_dir\\travonix.exe" \
+        --screenshot "Z:${large//\//\\}" >>"$build/release-window.log" 2>&1) || true
+    if [[ ! -s "$large" ]]; then
+        fail "travonix.exe at 200 % saved no picture"
+    elif (($(png_width "$large") < 2 * $(png_width "$picture") - 8)); then
+        fail "at 200 % the window is $(png_width "$large") pixels wide, at 100 % $(png_width "$picture")"
+    else
+        echo "travonix.exe at 200 %: $(png_width "$large") pixels wide, at 100 % $(png_width "$picture")"
+    fi
+fi
 # The repository's picture is remade only when asked for.
 if [[ -n "${TRAVONIX_UPDATE_SCREENSHOT:-}" && -s "$picture" && $status -eq 0 ]]; then
     cp "$picture" "$root/docs/screenshot-windows.png"

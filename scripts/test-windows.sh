@@ -78,7 +78,7 @@ built=$((SECONDS - started))
 xvfb_pid=""
 if [[ -n "$qt" ]]; then
     rm -f "$build/xvfb.display"
-    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$build/xvfb.display" \
+    Xvfb -displayfd 5 -screen 0 2560x1600x24 -nolisten tcp 5>"$build/xvfb.display" \
         >"$build/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do

@@ -5,46 +5,56 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace travonix {
 
 namespace {
 
-bool goesSomewhere(DWORD which) {
-    const HANDLE handle = GetStdHandle(which);
+bool goesSomewhere(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
            GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
 } // namespace
 
-void printAnswersToStartingConsole(int argc, char** argv) {
-    bool option = false;
-    for (int i = 1; i < argc; ++i)
-        option = option || argv[i][0] == '-';
-    if (!option)
-        return;
-    bool printable = goesSomewhere(STD_OUTPUT_HANDLE);
-    if (!printable && AttachConsole(ATTACH_PARENT_PROCESS)) {
-        // The C library's streams were set up before there was a console.
-        printable = std::freopen("CONOUT$", "w", stdout) != nullptr;
-        (void)std::freopen("CONOUT$", "w", stderr);
+void printToStartingConsole(const std::string& utf8Text, bool toError) {
+    HANDLE handle = GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (!goesSomewhere(handle)) {
+        if (!AttachConsole(ATTACH_PARENT_PROCESS))
+            return;
+        handle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return;
     }
-    // Qt's command-line parser shows its answers in a message box unless
-    // this is set (or the program has a console of its own).
-    if (printable)
-        _putenv_s("QT_COMMAND_LINE_PARSER_NO_GUI_MESSAGE_BOXES", "1");
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        const int size = MultiByteToWideChar(CP_UTF8, 0, utf8Text.data(),
+                                             static_cast<int>(utf8Text.size()), nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+        if (size > 0)
+            MultiByteToWideChar(CP_UTF8, 0, utf8Text.data(), static_cast<int>(utf8Text.size()),
+                                wide.data(), size);
+        DWORD written = 0;
+        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(handle, utf8Text.data(), static_cast<DWORD>(utf8Text.size()), &written, nullptr);
 }
 
 } // namespace travonix
 
 #else
 
+#include <cstdio>
+
 namespace travonix {
 
-void printAnswersToStartingConsole(int, char**) {}
+void printToStartingConsole(const std::string& utf8Text, bool toError) {
+    std::FILE* stream = toError ? stderr : stdout;
+    std::fputs(utf8Text.c_str(), stream);
+    std::fflush(stream);
+}
 
 } // namespace travonix
 

@@ -1,15 +1,16 @@
 #pragma once
 
+#include <string>
+
 namespace travonix {
 
-// Lets the window program's command-line answers ("--help", "--version", a
-// wrong option) be printed where it was started from, as on Linux, instead
-// of in a message box. A Windows program with a window starts without a
-// console: when its standard output goes nowhere, it is joined to the
-// console of the program that started it (cmd.exe, PowerShell), if any;
-// and when there is somewhere to print, Qt is told to print there. Nothing
-// is done elsewhere, or when no argument starts with "-" (a plain start, or
-// one with a file to open, keeps the program quiet).
-void printAnswersToStartingConsole(int argc, char** argv);
+// Prints the window program's command-line answers ("--help", "--version",
+// a wrong option) where it was started from, as a console program does.
+// On Windows a program with a window starts without a console: when its
+// standard output or error goes nowhere, the text goes to the console of
+// the program that started it (cmd.exe, PowerShell), if there is one, as
+// UTF-16 through the console's own call; to a file or pipe as UTF-8.
+// Elsewhere it is written to standard output or standard error.
+void printToStartingConsole(const std::string& utf8Text, bool toError);
 
 } // namespace travonix

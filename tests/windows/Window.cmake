@@ -69,10 +69,10 @@ target_compile_definitions(gui_tests PRIVATE
 add_dependencies(gui_tests travonix travonix_help travonix-cli travonix-standin)
 # Left out under wine, each for a behaviour that is Linux's or that the test
 # states in Linux's terms:
-# - WindowProgram: starts the window program with "--help" and "--version"
-#   and reads its output; Qt 6.4's parser answers in a message box when the
-#   program has no console of its own, which a program started by a test
-#   has not; and it gives the settings as a Linux INI file.
+# - WindowProgram: starts the window program on the offscreen platform,
+#   which this Qt has not, with its settings in a Linux INI file (the
+#   release test starts it on Windows' terms, and "--help" and "--version"
+#   are checked there too).
 # - WindowKeyboard, WindowActions (the choosers): compare paths in "/" form,
 #   where the window shows and stores Windows' "\" form.
 # - WindowHelp.AMissingGuide...: on Windows cmd.exe opens the guide and
