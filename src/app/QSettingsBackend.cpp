@@ -1,6 +1,7 @@
 #include "app/QSettingsBackend.h"
 
 #include "core/Version.h"
+#include "platform/SettingsPlace.h"
 
 #include <QSettings>
 #include <QString>
@@ -24,13 +25,15 @@ QString qtKey(const std::string& section, const std::string& key) {
 
 std::unique_ptr<QSettings> currentUserSettings() {
     const QString product = QString::fromLatin1(kProductName);
-#ifdef _WIN32
-    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\") + product,
-                                       QSettings::NativeFormat);
-#else
+    switch (currentUserSettingsPlace()) {
+    case SettingsPlace::CurrentUserRegistry:
+        return std::make_unique<QSettings>(
+            QStringLiteral("HKEY_CURRENT_USER\\Software\\") + product, QSettings::NativeFormat);
+    case SettingsPlace::UserIniFile:
+        break;
+    }
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, product,
                                        product);
-#endif
 }
 
 } // namespace

@@ -7,12 +7,15 @@
 #include "core/Version.h"
 #include "platform/DisassemblerCandidates.h"
 #include "platform/LocalEnvironment.h"
+#include "platform/StartingConsole.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
+
+#include <cstdlib>
 
 namespace {
 
@@ -29,15 +32,31 @@ WindowArguments readArguments(const QApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Turns the functions of a PIC32 ELF file into BASIC CFunction blocks."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("elf-file"),
                                  QStringLiteral("The ELF file to open (optional)."),
                                  QStringLiteral("[elf-file]"));
     QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("file"));
     screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(screenshot);
-    parser.process(app);
+    // Answered here as QCommandLineParser::process answers them, but printed
+    // where the program was started from: on Windows, process() would show
+    // them in a message box.
+    const auto answer = [](const QString& text, bool toError, int exitCode) {
+        travonix::printToStartingConsole(text.toStdString(), toError);
+        std::exit(exitCode);
+    };
+    if (!parser.parse(app.arguments()))
+        answer(QApplication::applicationName() + QStringLiteral(": ") + parser.errorText() +
+                   QLatin1Char('\n'),
+               true, 1);
+    if (parser.isSet(version))
+        answer(QApplication::applicationName() + QLatin1Char(' ') +
+                   QApplication::applicationVersion() + QLatin1Char('\n'),
+               false, 0);
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        answer(parser.helpText(), false, 0);
     WindowArguments arguments;
     arguments.screenshotFile = parser.value(screenshot);
     for (const QString& argument : parser.positionalArguments())

@@ -7,6 +7,10 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
+#ifdef _WIN32
+#include "windows/DisassemblerBatch.h"
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -94,6 +98,15 @@ std::string WindowTest::copyOfDemoElf() {
 }
 
 void WindowTest::useDisassembler(const std::string& scriptBody) {
+#ifdef _WIN32
+    // cmd.exe runs the disassembler command: the same steps as a batch file.
+    const std::string batch = dir.file("objdump.cmd");
+    {
+        std::ofstream out(batch, std::ios::binary);
+        out << batchForShellLines(scriptBody, TRAVONIX_STANDIN_PATH);
+    }
+    store.writeText(keys::kDisassemblerCommand, batch);
+#else
     const std::string script = dir.file("objdump.sh");
     {
         std::ofstream out(script, std::ios::binary);
@@ -101,6 +114,7 @@ void WindowTest::useDisassembler(const std::string& scriptBody) {
     }
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     store.writeText(keys::kDisassemblerCommand, script);
+#endif
 }
 
 void WindowTest::useDemoDisassembler() {
