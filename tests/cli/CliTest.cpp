@@ -245,6 +245,9 @@ TEST(CliElf, ARunIsOneProcessAndTheDisassemblerGetsTheUsersEnvironment) {
                   ">\"$0.tool\"\n"
                   "exec mipsel-linux-gnu-objdump \"$@\"");
         env.insert(c.environment.begin(), c.environment.end());
+        // LeakSanitizer cannot look at a process that strace follows: in a
+        // sanitizer build it would end the run at exit.
+        env["ASAN_OPTIONS"] = "detect_leaks=0";
         const fs::path elf = fs::path(work.path()) / "demo.elf";
         fs::copy_file(examplePath("demo.elf"), elf);
         if (c.large) // objdump reads an ELF file by its headers' offsets, not to its end
