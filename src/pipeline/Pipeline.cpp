@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <future>
 #include <map>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace travonix {
 
@@ -48,7 +51,8 @@ void writeRun(GeneratedBlocks& blocks, const ConversionPlan& plan, const Convers
 // The row an address of the program lies in, by its header's name, when
 // that row is not in the block: selecting it too would let re-laying move
 // the address.
-std::optional<std::string> rowToSelect(const check::ImageExtent& image, const ConversionPlan& plan,
+std::optional<std::string> rowToSelect(const check::ImageExtent& image,
+                                       const std::unordered_set<std::string_view>& selected,
                                        std::uint32_t target) {
     const check::ImageSection* section = image.sectionAt(target);
     if (section == nullptr || !check::isCarriedSection(section->name))
@@ -56,11 +60,8 @@ std::optional<std::string> rowToSelect(const check::ImageExtent& image, const Co
     std::string symbol = image.symbolAt(target);
     if (const std::size_t plus = symbol.rfind('+'); plus != std::string::npos)
         symbol.resize(plus);
-    if (symbol.empty())
+    if (symbol.empty() || selected.contains(symbol))
         return std::nullopt;
-    for (const BlockRow& row : plan.rows)
-        if (row.name == symbol)
-            return std::nullopt;
     return symbol;
 }
 
@@ -74,21 +75,27 @@ void applyRelay(const RelayReport& report, const ConversionPlan& plan,
                              f.kind == check::FindingKind::OutsideCall;
         return movable && std::binary_search(report.fixed.begin(), report.fixed.end(), f.address);
     });
+    // Looked up once per finding: a merged block of a large program has
+    // tens of thousands of findings, rows and words left.
+    std::unordered_map<std::uint32_t, relay::LeftReason> leftAt;
+    for (const relay::LeftAsIs& left : report.left)
+        leftAt.try_emplace(left.address, left.reason);
+    std::unordered_set<std::string_view> selected;
+    for (const BlockRow& row : plan.rows)
+        selected.insert(row.name);
     std::map<std::size_t, std::vector<std::string>> affected; // by routine, found once
     for (check::Finding& f : findings) {
-        for (const relay::LeftAsIs& left : report.left)
-            if (left.address == f.address) {
-                // A jump the re-laying could not prove still got the
-                // displacement: it is not left as it was.
-                f.detail += left.reason == relay::LeftReason::JumpSourceUnknown
-                                ? " (--position-independent: "
-                                : " (--position-independent leaves it as it is: ";
-                f.detail += relay::leftReasonText(left.reason);
-                f.detail += ")";
-                break;
-            }
+        if (const auto left = leftAt.find(f.address); left != leftAt.end()) {
+            // A jump the re-laying could not prove still got the
+            // displacement: it is not left as it was.
+            f.detail += left->second == relay::LeftReason::JumpSourceUnknown
+                            ? " (--position-independent: "
+                            : " (--position-independent leaves it as it is: ";
+            f.detail += relay::leftReasonText(left->second);
+            f.detail += ")";
+        }
         if (f.kind == check::FindingKind::AbsoluteAddress && f.target != 0)
-            if (const std::optional<std::string> row = rowToSelect(image, plan, f.target)) {
+            if (const std::optional<std::string> row = rowToSelect(image, selected, f.target)) {
                 f.detail += ", which is not in the merged block: select " + *row + " too";
                 f.advice = check::kSelectTooAdvice;
             }

@@ -270,6 +270,11 @@ class FlowAnalysis {
         routine_ = r;
         if (first_ >= end_)
             return;
+        // Every lui has its pair from the start, so the pairs lie in block
+        // order whatever order the flow meets them in.
+        for (std::size_t i = first_; i < end_; ++i)
+            if (isLui(image_.words[i]) && rtOf(image_.words[i]) != kZero)
+                pairOf(i);
         findLeaders();
         std::vector<State> in(leaders_.size());
         std::vector<bool> reached(leaders_.size(), false);
@@ -801,9 +806,6 @@ class FlowAnalysis {
             for (LowUse& u : pair.uses)
                 if (u.kind == LowUse::Kind::Complete)
                     u.fate = fateOf(u.index);
-        luiBefore_.clear();
-        for (const AddressPair& p : flow_.pairs)
-            luiBefore_.push_back(p.lui);
         std::vector<std::pair<std::size_t, std::size_t>> usedBy; // (use, pair)
         for (std::size_t p = 0; p < flow_.pairs.size(); ++p) {
             std::vector<LowUse>& uses = flow_.pairs[p].uses;
@@ -816,11 +818,6 @@ class FlowAnalysis {
             for (const LowUse& u : uses)
                 usedBy.emplace_back(u.index, p);
         }
-        std::sort(flow_.pairs.begin(), flow_.pairs.end(),
-                  [](const AddressPair& a, const AddressPair& b) { return a.lui < b.lui; });
-        std::unordered_map<std::size_t, std::size_t> at; // lui -> position after sorting
-        for (std::size_t p = 0; p < flow_.pairs.size(); ++p)
-            at[flow_.pairs[p].lui] = p;
         std::vector<std::size_t> parent(flow_.pairs.size());
         std::iota(parent.begin(), parent.end(), std::size_t{0});
         const auto root = [&parent](std::size_t p) {
@@ -828,8 +825,6 @@ class FlowAnalysis {
                 p = parent[p] = parent[parent[p]];
             return p;
         };
-        for (auto& [use, p] : usedBy)
-            p = at[oldLui(p)];
         std::sort(usedBy.begin(), usedBy.end());
         for (std::size_t k = 1; k < usedBy.size(); ++k) {
             if (usedBy[k].first != usedBy[k - 1].first)
@@ -839,20 +834,7 @@ class FlowAnalysis {
         }
         for (std::size_t p = 0; p < flow_.pairs.size(); ++p)
             flow_.pairs[p].group = root(p);
-        // Jumps, calls and reads name pairs by their place after sorting.
-        for (RegisterJump& jump : flow_.jumps)
-            for (JumpSource& s : jump.sources)
-                if (s.kind == JumpSource::Kind::Built)
-                    s.pair = at[oldLui(s.pair)];
-        for (RoutineCall& call : flow_.calls)
-            for (auto& argument : call.arguments)
-                for (JumpSource& s : argument)
-                    if (s.kind == JumpSource::Kind::Built)
-                        s.pair = at[oldLui(s.pair)];
     }
-
-    // The lui of a pair by its index before sorting.
-    std::size_t oldLui(std::size_t p) const { return luiBefore_.at(p); }
 
     const BlockImage& image_;
     BlockFlow flow_;
@@ -860,7 +842,6 @@ class FlowAnalysis {
     std::unordered_map<std::size_t, BuiltAddress> built_;    // addiu word -> what it built
     std::unordered_map<std::size_t, std::size_t> readIndex_; // load word -> read
     std::vector<std::array<ArgumentUse, 4>> arguments_;      // by routine
-    std::vector<std::size_t> luiBefore_;
     std::vector<std::size_t> tableTargets_;
     std::vector<std::size_t> indirectTargets_;
     std::vector<std::size_t> leaders_;
